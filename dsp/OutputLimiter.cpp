@@ -1,0 +1,58 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "OutputLimiter.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    constexpr float epsilon = 1.1920929e-7f;
+}
+
+GainComputer::GainComputer (float thresholdDb, float kneeDb) noexcept
+{
+    setRatio (std::numeric_limits<float>::max());
+    threshold = thresholdDb;
+    setKnee (kneeDb);
+}
+
+float GainComputer::computeGainDecibels (float level) const noexcept
+{
+    if (! (level >= epsilon))
+        return 0.0f;
+
+    const float levelDb = 20.0f * std::log10 (level);
+
+    if (! std::isfinite (levelDb))
+        return 0.0f;
+
+    return gainDecibels (levelDb);
+}
+
+float GainComputer::apply (float x) const noexcept
+{
+    const float a = computeGainDecibels (std::abs (x)) / 20.0f;
+
+    if (std::abs (a) < epsilon)
+        return x;
+
+    return x * std::pow (10.0f, a);
+}
+
+OutputLimiter::OutputLimiter() noexcept
+    : fixedComputer (10.0f, 3.0f)
+{
+}
+
+void OutputLimiter::processFrame (float* frame, float thresholdDb) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        channelComputers[c].threshold = thresholdDb;
+        frame[c] = channelComputers[c].apply (frame[c]);
+    }
+}

@@ -1,0 +1,51 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "SoftKneeCurve.h"
+
+/**
+    The limiter's decision: a soft-knee curve with an infinite ratio (the
+    largest float) and a 3 dB knee. Levels above threshold + 1.5 dB come out
+    at exactly the threshold.
+*/
+struct GainComputer : SoftKneeCurve
+{
+    GainComputer (float thresholdDb = 0.0f, float kneeDb = 3.0f) noexcept;
+
+    /** Gain in dB (<= 0) for a linear level >= 0. Silence, denormals,
+        infinities and NaN give 0 dB. */
+    float computeGainDecibels (float level) const noexcept;
+
+    /** Multiplies x by the gain its own level asks for. */
+    float apply (float x) const noexcept;
+};
+
+/**
+    A sample-by-sample soft-knee limiter with no look-ahead, attack or
+    release: each sample's gain depends only on that sample. The processor
+    limits its wet signal with the channel computers; the delay line limits its
+    feedback with the fixed 10 dB computer.
+*/
+class OutputLimiter
+{
+public:
+    OutputLimiter() noexcept;
+
+    /** Limits frame[0] (left) and frame[1] (right) to thresholdDb. */
+    void processFrame (float* frame, float thresholdDb) noexcept;
+
+    /** The fixed 10 dB computer, used on the delay line's feedback. */
+    const GainComputer& getFixedComputer() const noexcept { return fixedComputer; }
+
+    void prepare (float rate) noexcept { sampleRate = rate; }
+    void reset() noexcept {}
+
+private:
+    GainComputer fixedComputer;
+    GainComputer channelComputers[2];
+    float sampleRate = 44100.0f;
+};

@@ -1,0 +1,286 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "VMInsertsDelayLine.h"
+
+#include "../fx/FXRack.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+    // The buffer holds this many frames beyond size; the indices never reach them.
+    constexpr int guardFrames = 21;
+    constexpr int maxFadeLength = 8820;
+
+    /** tanh through the exponential kernel: (e - 1) / (e + 1) with e = exp (2x). */
+    SimdFloat4 saturate (const SimdFloat4& x) noexcept
+    {
+        static const SimdFloat4 one { 1.0f };
+        static const SimdFloat4 two { 2.0f };
+        const SimdFloat4 e = simdExp (two * x);
+        return (e - one) / (e + one);
+    }
+}
+
+VMInsertsDelayLine::VMInsertsDelayLine()
+{
+    freezeGain.setRampLength (1024);
+    timeRamp.setRampLength (256);
+}
+
+VMInsertsDelayLine::~VMInsertsDelayLine()
+{
+    simdAlignedFree (buffer);
+}
+
+void VMInsertsDelayLine::setSampleRate (float rate) noexcept
+{
+    sampleRate = rate;
+    lowPass.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (SimdFloat4 (rate), SimdFloat4 (18000.0f)));
+    highPass.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (SimdFloat4 (rate), SimdFloat4 (25.0f)));
+    feedbackLimiter.prepare (rate);
+}
+
+void VMInsertsDelayLine::setBufferSize (int frames)
+{
+    if (buffer != nullptr && size == frames)
+    {
+        clear();
+        return;
+    }
+
+    simdAlignedFree (buffer);
+    buffer = nullptr;
+    size = 0;
+
+    if (frames <= 0)
+        return;
+
+    buffer = simdAlignedAlloc ((size_t) frames + guardFrames - 1);
+
+    if (buffer == nullptr)
+        return;
+
+    size = frames;
+
+    if (delaySamples > (float) (size - 1))
+        delaySamples = (float) (size - 1);
+
+    clear();
+}
+
+void VMInsertsDelayLine::clear() noexcept
+{
+    if (buffer == nullptr)
+        return;
+
+    std::memset ((void*) buffer, 0, sizeof (SimdFloat4) * (size_t) (size + guardFrames - 1));
+    previousFeedback = SimdFloat4();
+    previousFrame = SimdFloat4();
+    highPass.reset();
+    lowPass.reset();
+    readIndex = 0;
+    writeIndex = 0;
+    timeRamp.snap();
+    feedbackLimiter.reset();
+    setReadPosition (timeRamp.target);
+}
+
+void VMInsertsDelayLine::setDelayTime (float normalised, bool snap) noexcept
+{
+    normalisedTime = normalised;
+    setDelaySamples (normalised * 4.0f * sampleRate, snap);
+}
+
+void VMInsertsDelayLine::setDelaySamples (float frames, bool snap) noexcept
+{
+    if (std::isnan (frames))
+        frames = 0.0f;
+
+    timeRamp.setRampLength ((int) (sampleRate * 0.5f));
+    timeRamp.setTarget (frames);
+
+    if (snap)
+    {
+        timeRamp.snap();
+
+        if (size > 0)
+            setReadPosition (timeRamp.target);
+    }
+}
+
+int VMInsertsDelayLine::wrapIndex (int index) const noexcept
+{
+    return index < 0 ? index + size : index;
+}
+
+void VMInsertsDelayLine::reportInvalidReadIndex() noexcept
+{
+    if (! reportedInvalidIndex)
+    {
+        reportedInvalidIndex = true;
+        std::fputs ("VMInsertsDelayLine -> Warning! Invalid read index\n", stdout);
+    }
+}
+
+void VMInsertsDelayLine::setReadPosition (float d) noexcept
+{
+    // Held to the buffer whatever the target: NaN and negative delays read as
+    // 0, anything longer than the buffer as its last frame.
+    if (! (d >= 0.0f))
+        d = 0.0f;
+
+    if (size > 0 && d > (float) (size - 1))
+        d = (float) (size - 1);
+
+    delaySamples = d;
+    const int i = (int) delaySamples;
+
+    if (buffer != nullptr)
+    {
+        readIndex = (int) ((float) writeIndex - (float) i);
+
+        if (readIndex < 0)
+            readIndex += size;
+
+        if (readIndex < 0 || readIndex >= size)
+        {
+            reportInvalidReadIndex();
+            readIndex = juce::jlimit (0, size - 1, readIndex);
+        }
+
+        previousFrame = buffer[wrapIndex (readIndex - 1)];
+    }
+
+    fraction = SimdFloat4 (delaySamples - (float) i);
+    oneMinusFraction = SimdFloat4 (1.0f) - fraction;
+
+    freezeCounter = 0;
+    fadeLength = juce::jmin ((int) ((double) i * 0.5), maxFadeLength);
+    freezeGain.setRampLength (fadeLength);
+}
+
+void VMInsertsDelayLine::setFreeze (bool on) noexcept
+{
+    if (frozen == on)
+        return;
+
+    frozen = on;
+    freezeGain.setImmediate (on ? 0.0f : 1.0f);
+    freezeGain.setTarget (on ? 1.0f : 0.0f);
+}
+
+void VMInsertsDelayLine::setModulationFrequency (float hz, float rate) noexcept
+{
+    modulationFrequency = hz;
+    oscillator.setIncrement (rate > 0.0f ? 65536.0f * hz / rate : 0.0f);
+}
+
+void VMInsertsDelayLine::setModulationDepth (float frames) noexcept
+{
+    depthSamples = std::isfinite (frames) ? frames : 0.0f;
+    depthOn = depthSamples > 0.0f;
+}
+
+void VMInsertsDelayLine::readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept
+{
+    const SimdFloat4 f = buffer[readIndex];
+    plain = oneMinusFraction * f + fraction * previousFrame;
+    previousFrame = f;
+
+    if (! depthOn)
+    {
+        modulated = plain;
+        return;
+    }
+
+    const float v = oscillator.getNextSample();
+    float o = v * modulationMix * depthSamples;
+
+    if (! (o >= 0.0f))
+        o = 0.0f;
+    else if (o > (float) (size - 1))
+        o = (float) (size - 1);
+
+    const int k = (int) o;
+    const float frac = o - (float) k;
+    const int j = wrapIndex (readIndex - k);
+    const int jPrevious = wrapIndex (j - 1);
+
+    modulated = (1.0f - frac) * buffer[j] + frac * buffer[jPrevious];
+}
+
+SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
+{
+    if (buffer == nullptr)
+        return in;
+
+    if (timeRamp.isRamping())
+        setReadPosition (timeRamp.getNextValue());
+
+    SimdFloat4 plain, out;
+    readDelayedFrame (plain, out);
+
+    const int wholeDelay = (int) delaySamples;
+
+    if (wholeDelay < 1)
+        out = in;
+
+    if (! direct && loopRack != nullptr)
+        loopRack->process (out);
+
+    SimdFloat4 feedback = lowPass.processSample (highPass.processSample (out));
+
+    if (! frozen)
+    {
+        const SimdFloat4 s = saturate (in + previousFeedback * feedbackGain);
+
+        if (direct)
+        {
+            out = s;
+
+            if (loopRack != nullptr)
+                loopRack->process (out);
+
+            buffer[writeIndex] = out;
+        }
+        else
+        {
+            buffer[writeIndex] = s;
+        }
+    }
+    else
+    {
+        if (++freezeCounter >= wholeDelay)
+        {
+            freezeCounter = 0;
+            freezeGain.setTarget (1.0f);
+        }
+        else if (freezeCounter == wholeDelay - fadeLength - 1)
+        {
+            freezeGain.setTarget (0.0f);
+        }
+
+        buffer[writeIndex] = buffer[readIndex];
+
+        if (freezeMode == 0)
+            out = plain;
+
+        out *= SimdFloat4 (freezeGain.getNextValue());
+    }
+
+    if (++readIndex >= size)
+        readIndex = 0;
+
+    if (++writeIndex >= size)
+        writeIndex = 0;
+
+    const auto& computer = feedbackLimiter.getFixedComputer();
+    previousFeedback = SimdFloat4 (computer.apply (feedback.lane0()), computer.apply (feedback.lane1()), 0.0f, 0.0f);
+    return out;
+}

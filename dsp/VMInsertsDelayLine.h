@@ -1,0 +1,106 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "OutputLimiter.h"
+#include "ParameterSmoother.h"
+#include "SimdMath.h"
+#include "VMWaveTableOscillator.h"
+
+#include <juce_core/juce_core.h>
+
+class FXRack;
+
+/**
+    The plug-in's main delay: a circular buffer of 4-lane frames with a
+    gliding fractional read position, a sine-modulated read, freeze, two
+    feedback modes and the Loop rack inside its feedback path.
+
+    Everything written is saturated with tanh; the feedback passes a 25 Hz
+    high-pass, an 18 kHz low-pass and a fixed 10 dB limiter.
+
+    NORM:   the Loop rack processes the delayed signal, which is the output.
+    DIRECT: the Loop rack processes the saturated sum of input and feedback
+            as it is written, and that is the output.
+*/
+class VMInsertsDelayLine
+{
+public:
+    VMInsertsDelayLine();
+    ~VMInsertsDelayLine();
+
+    void setSampleRate (float rate) noexcept;
+
+    /** Reallocates when the frame count changes, otherwise only clears. */
+    void setBufferSize (int frames);
+    void clear() noexcept;
+
+    /** Time 0..1 covers 0..4 s. */
+    void setDelayTime (float normalised, bool snap) noexcept;
+
+    /** Glides to the delay over half a second, or jumps there with snap. */
+    void setDelaySamples (float frames, bool snap) noexcept;
+    void setReadPosition (float delay) noexcept;
+
+    void setFreeze (bool on) noexcept;
+
+    SimdFloat4 processFrame (const SimdFloat4& in) noexcept;
+
+    void setLoopRack (FXRack* rack) noexcept { loopRack = rack; }
+
+    // Modulation and feedback state, written by the processor per block or frame.
+    void setFeedbackGain (float gain) noexcept { feedbackGain = SimdFloat4 (gain); }
+    /** Hertz; the oscillator steps 65536 * hz / rate entries per frame. */
+    void setModulationFrequency (float hz, float rate) noexcept;
+    void setModulationMix (float m) noexcept { modulationMix = m; }
+    /** Depth in frames; the modulated read is switched on while it is above 0. */
+    void setModulationDepth (float frames) noexcept;
+    void setFreezeMode (int mode) noexcept { freezeMode = mode; }
+    void setDirect (bool on) noexcept { direct = on; }
+
+    int getSize() const noexcept { return size; }
+    float getDelaySamples() const noexcept { return delaySamples; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    bool isFrozen() const noexcept { return frozen; }
+    bool isDepthOn() const noexcept { return depthOn; }
+    float getModulationDepth() const noexcept { return depthSamples; }
+    float getFeedbackGain() const noexcept { return feedbackGain.lane0(); }
+    float getNormalisedTime() const noexcept { return normalisedTime; }
+    float getTimeTarget() const noexcept { return timeRamp.target; }
+    int getFadeLength() const noexcept { return fadeLength; }
+    const VMWaveTableOscillator& getOscillator() const noexcept { return oscillator; }
+
+private:
+    void readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept;
+    int wrapIndex (int index) const noexcept;
+    void reportInvalidReadIndex() noexcept;
+
+    SimdFloat4* buffer = nullptr;
+    int size = 0;
+    float delaySamples = 0.0f;
+    int readIndex = 0, writeIndex = 0;
+    VMWaveTableOscillator oscillator;
+    float modulationFrequency = 0.0f;
+    float modulationMix = 0.0f;
+    float depthSamples = 0.0f;
+    SimdFloat4 fraction, oneMinusFraction { 1.0f };
+    SimdFloat4 previousFrame, previousFeedback, feedbackGain;
+    bool frozen = false, depthOn = false;
+    int freezeMode = 0;
+    int freezeCounter = 0;
+    ParameterSmoother freezeGain;
+    int fadeLength = 0;
+    FXRack* loopRack = nullptr;
+    float sampleRate = 0.0f;
+    float normalisedTime = 0.0f;
+    ParameterSmoother timeRamp;
+    SimdBiquad highPass, lowPass;
+    OutputLimiter feedbackLimiter;
+    bool direct = false;
+    bool reportedInvalidIndex = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMInsertsDelayLine)
+};

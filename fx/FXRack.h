@@ -1,0 +1,105 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "FXCatalog.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <memory>
+
+/** Which rack: before the delay, inside its feedback path, after it. */
+enum RackPosition : int
+{
+    rackPre = 0,
+    rackLoop = 1,
+    rackPost = 2,
+    numRacks = 3
+};
+
+/**
+    One rack of four slots in series. Each slot owns one instance of every
+    unit type and runs the one it has selected, so choosing a unit on the
+    audio thread switches an index and never allocates.
+
+    Rack parameters are numbered rack-wide (RackParameterIndex): unit
+    parameter p of slot s is s * 6 + p (0..23), the bypass of slot s is 24 + s.
+*/
+class FXRack
+{
+public:
+    static constexpr int slotCount = 4;
+    static constexpr int parametersPerSlot = 6;
+    static constexpr int unitParameterCount = slotCount * parametersPerSlot; // 24
+    static constexpr int bypassParameter = 6; // per-slot index of the bypass
+
+    FXRack();
+    ~FXRack();
+
+    /** Runs one frame through the four slots in order, in place. */
+    void process (SimdFloat4& frame) noexcept;
+
+    /** Switches a slot to another unit: the new one is reset and, with fadeIn,
+        faded in. Nothing happens when the slot already runs that type. */
+    void setUnitType (int slot, FXType type, bool fadeIn) noexcept;
+    FXType getUnitType (int slot) const noexcept { return selectedTypes[(size_t) slot]; }
+
+    FXUnit* getCurrentUnit (int slot) const noexcept { return units[(size_t) slot][(size_t) selectedTypes[(size_t) slot]].get(); }
+    FXUnit* getUnit (int slot, FXType type) const noexcept { return units[(size_t) slot][(size_t) type].get(); }
+    FXUnit* getUnitForParameter (int index) const noexcept { return getCurrentUnit (slotOfParameter (index, unitParameterCount)); }
+
+    int getNumSlots() const noexcept { return slotCount; }
+    int getNumParameters() const noexcept { return getNumParametersForSlots (slotCount); }
+    int getNumParametersOfType (FXType type) const noexcept { return units[0][(size_t) type]->getNumParameters(); }
+
+    bool isParameterTempoSynced (int index) noexcept;
+
+    /** Synced time or rate from the division's period; phase (already times the
+        parameter's factor) is passed on when it is >= 0. */
+    void applyTempoSync (int index, float value, double periodSeconds, double rate, double phase) noexcept;
+
+    /** A unit parameter (index < 24) or a slot bypass (on above 0.5). */
+    void setParameter (int index, float value) noexcept;
+    void setUnitParameter (int slot, int parameter, float value) noexcept;
+
+    void setSampleRate (float rate);
+    void snapAllUnits();
+    void resetCurrentUnits();
+
+    /** The Loop rack's Distortion units run and display their Drive at one tenth. */
+    void reduceDistortionDrive();
+
+    /** "Slot 1 param 1" .. "Slot 4 param 6", "Slot 1 bypass" .. "Slot 4 bypass". */
+    static juce::String getParameterName (int index);
+
+    static int slotOfParameter (int index, int unitParameters) noexcept
+    {
+        return index < unitParameters ? index / parametersPerSlot : index - unitParameters;
+    }
+
+    static int unitParameterOfParameter (int index, int unitParameters) noexcept
+    {
+        return index < unitParameters ? index % parametersPerSlot : bypassParameter;
+    }
+
+    static int parameterIndexOf (int unitParameter, int slot, int slots) noexcept
+    {
+        return unitParameter == bypassParameter ? slots * parametersPerSlot + slot
+                                                : slot * parametersPerSlot + unitParameter;
+    }
+
+    static int getNumParametersForSlots (int slots) noexcept { return slots * 7; }
+
+    float getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    float sampleRate = 44100.0f;
+    std::array<std::array<std::unique_ptr<FXUnit>, numFXTypes>, slotCount> units;
+    std::array<FXType, slotCount> selectedTypes {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXRack)
+};

@@ -1,0 +1,21 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "FXUnit.h"
+
+/** The empty unit: no parameters, frames pass unchanged. */
+class FXUBypass final : public FXUnit
+{
+public:
+    int getNumParameters() override { return 0; }
+    float getParameter (int) override { return 0.0f; }
+    void setParameter (int, float) override {}
+    const char* getName() override { return "EMPTY"; }
+    const char* getParameterName (int) override { return ""; }
+    void snapParameters() override {}
+    void process (SimdFloat4*, int) override {}
+};

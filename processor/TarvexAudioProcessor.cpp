@@ -1,0 +1,501 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "TarvexAudioProcessor.h"
+
+#include "../resources/NamedResources.h"
+#include "ParameterSpec.h"
+#include "StateChunkLayout.h"
+#include "TempoDivision.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+    namespace PL = ParameterLayout;
+
+    /** Little-endian reader over untrusted bytes: a value whose bytes are not
+        all there reads as 0 and the reader stops at the end. */
+    class ChunkReader
+    {
+    public:
+        ChunkReader (const void* d, int n) noexcept : data (static_cast<const uint8_t*> (d)), size (n) {}
+
+        bool hasMore() const noexcept { return position < size; }
+
+        uint32_t readUInt32() noexcept
+        {
+            if (size - position < 4)
+            {
+                position = size;
+                return 0;
+            }
+
+            const uint32_t v = (uint32_t) data[position] | ((uint32_t) data[position + 1] << 8)
+                             | ((uint32_t) data[position + 2] << 16) | ((uint32_t) data[position + 3] << 24);
+            position += 4;
+            return v;
+        }
+
+        int32_t readInt32() noexcept { return (int32_t) readUInt32(); }
+
+        float readFloat() noexcept
+        {
+            const uint32_t bits = readUInt32();
+            float f;
+            std::memcpy (&f, &bits, sizeof (f));
+            return f;
+        }
+
+        void skip (int n) noexcept { position = juce::jmin (size, position + n); }
+
+    private:
+        const uint8_t* data;
+        int size;
+        int position = 0;
+    };
+
+    /** A stored parameter value: non-finite counts as missing (0), the rest is held to 0..1. */
+    float sanitiseValue (float v) noexcept
+    {
+        return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
+    }
+
+    void writeUInt32 (juce::MemoryOutputStream& out, uint32_t v)
+    {
+        out.writeInt ((int) v); // JUCE writes little-endian
+    }
+
+    void writeFloat (juce::MemoryOutputStream& out, float v)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        writeUInt32 (out, bits);
+    }
+
+    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+}
+
+//==============================================================================
+TarvexAudioProcessor::TarvexAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    auto addHostParameter = [this] (int index, float defaultValue)
+    {
+        const auto name = PL::parameterName (index);
+        auto* p = new juce::AudioParameterFloat (juce::ParameterID { PL::parameterId (index), 1 },
+                                                 juce::String (name),
+                                                 juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                 defaultValue);
+        parameters[(size_t) index] = p;
+        addParameter (p);
+    };
+
+    const auto* table = ParameterSpec::getTable();
+
+    for (int k = 0; k < PL::numGlobals; ++k)
+    {
+        const auto& row = table[k];
+        addHostParameter (k, row.normalise (row.defaultValue));
+        globalRamps[(size_t) k].setRampLength (globalRampLength);
+        globalRamps[(size_t) k].setImmediate (row.defaultValue);
+    }
+
+    for (int rack = 0; rack < numRacks; ++rack)
+    {
+        racks[(size_t) rack] = std::make_unique<FXRack>();
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            slotTypes.set (rack, slot, racks[(size_t) rack]->getUnitType (slot), false);
+
+        for (int j = 0; j < PL::parametersPerRack; ++j)
+            addHostParameter (PL::rackBase (rack) + j, 0.0f);
+    }
+
+    addHostParameter (PL::feedbackMode, 0.0f);
+
+    racks[rackLoop]->reduceDistortionDrive();
+    delayLine.setLoopRack (racks[rackLoop].get());
+
+    // The Mix ramp works on the fraction, not the percentage.
+    globalRamps[PL::mix].setImmediate (0.5f);
+
+    int size = 0;
+    const void* body = findNamedResource ("basic4_tvx", size);
+
+    if (body != nullptr)
+        readStateChunk (body, size, true);
+}
+
+TarvexAudioProcessor::~TarvexAudioProcessor()
+{
+    delayLine.setLoopRack (nullptr);
+
+    for (auto& r : racks)
+        r.reset();
+}
+
+//==============================================================================
+float TarvexAudioProcessor::parameterValue (int index) const noexcept
+{
+    return parameters[(size_t) index]->get();
+}
+
+void TarvexAudioProcessor::setParameterQuietly (int index, float value) noexcept
+{
+    // A direct write, without notifying the host of each value.
+    static_cast<juce::AudioProcessorParameter*> (parameters[(size_t) index])->setValue (value);
+}
+
+double TarvexAudioProcessor::getTailLengthSeconds() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+bool TarvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    {
+        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    };
+
+    return monoOrStereo (layouts.getMainOutputChannelSet()) && monoOrStereo (layouts.getMainInputChannelSet());
+}
+
+juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sampleRate) noexcept
+{
+    const auto division = TempoDivision::fromNormalisedTime (normalisedTime);
+    const double frames = (60.0 / getBpm()) * (1.0 / division.factor) * sampleRate;
+    const float cap = (float) sampleRate * 8.0f;
+    const bool capped = ! (frames <= (double) cap); // an infinite or NaN period is capped too
+    syncTimeCapped.store (capped, std::memory_order_relaxed);
+    return capped ? cap : (float) frames;
+}
+
+void TarvexAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    const double r = (std::isfinite (sampleRate) && sampleRate > 44100.0) ? sampleRate : 44100.0;
+    const float rf = (float) r;
+
+    delayLine.setBufferSize ((int) (r * (double) 8.1f));
+    delayLine.setSampleRate (rf);
+
+    globalRamps[PL::feedback].setTarget (2.0f * parameterValue (PL::feedback));
+    globalRamps[PL::mix].setTarget (parameterValue (PL::mix));
+    globalRamps[PL::modulationFreq].setTarget (4.0f * parameterValue (PL::modulationFreq));
+    globalRamps[PL::modulationMix].setTarget (parameterValue (PL::modulationMix));
+    globalRamps[PL::modulationDepth].setTarget (parameterValue (PL::modulationDepth) * 0.022f * rf);
+
+    for (auto& ramp : globalRamps)
+        ramp.snap();
+
+    delayLine.setDelayTime (parameterValue (PL::time), true);
+
+    delayLine.setFeedbackGain (globalRamps[PL::feedback].target);
+    delayLine.setModulationFrequency (globalRamps[PL::modulationFreq].target, rf);
+    delayLine.setModulationDepth (globalRamps[PL::modulationDepth].target);
+
+    for (auto& rack : racks)
+    {
+        rack->setSampleRate (rf);
+        rack->resetCurrentUnits();
+        rack->snapAllUnits();
+    }
+
+    outputLimiter.prepare (rf);
+}
+
+//==============================================================================
+void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = buffer.getNumChannels();
+    const int numIn = juce::jmin (getTotalNumInputChannels(), 2, numChannels);
+    const int numOut = juce::jmin (getTotalNumOutputChannels(), numChannels);
+    const int numFrames = buffer.getNumSamples();
+
+    for (int ch = numIn; ch < numOut; ++ch)
+        buffer.clear (ch, 0, numFrames);
+
+    if (numOut <= 0 || numFrames <= 0)
+        return;
+
+    const double hostRate = getSampleRate();
+    const double rate = (std::isfinite (hostRate) && hostRate > 44100.0) ? hostRate : 44100.0;
+    const float rateF = (float) rate;
+
+    delayLine.setSampleRate (rateF);
+
+    // Tempo and song position. A host that reports no tempo, or a tempo that
+    // is not a finite positive number, leaves the last one in place.
+    bool hasPhase = false;
+    double phase = -1.0;
+
+    if (auto* host = getPlayHead())
+    {
+        if (const auto position = host->getPosition())
+        {
+            if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm) && *hostBpm > 0.0)
+                bpm.store (*hostBpm, std::memory_order_relaxed);
+
+            if (position->getIsPlaying())
+            {
+                if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+                {
+                    phase = std::fmod (*ppq, 512.0) * twoPi;
+                    hasPhase = true;
+                }
+            }
+        }
+    }
+
+    const double currentBpm = getBpm();
+
+    // Slot choices and rack parameters.
+    for (int r = 0; r < numRacks; ++r)
+    {
+        auto& rack = *racks[(size_t) r];
+        const int base = PL::rackBase (r);
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            rack.setUnitType (slot, slotTypes.getType (r, slot), slotTypes.takeChanged (r, slot));
+
+        for (int j = 0; j < PL::parametersPerRack; ++j)
+        {
+            const float x = parameterValue (base + j);
+            FXUnit* u = rack.getCurrentUnit (FXRack::slotOfParameter (j, FXRack::unitParameterCount));
+            const int p = FXRack::unitParameterOfParameter (j, FXRack::unitParameterCount);
+
+            if (u->isParameterTempoSynced (p))
+            {
+                const auto d = TempoDivision::fromValueInRange (x, u->getMinSyncDivision(), u->getMaxSyncDivision());
+                const double period = (60.0 / currentBpm) * (1.0 / d.factor);
+                u->applyTempoSync (p, x, period, rate);
+
+                if (hasPhase)
+                {
+                    const double angle = phase * d.factor;
+
+                    if (angle >= 0.0)
+                        u->setTempoPhase (angle);
+                }
+            }
+            else if (j >= FXRack::unitParameterCount)
+            {
+                u->setBypassed (x > 0.5f);
+            }
+            else if (p < u->getNumParameters())
+            {
+                u->setParameter (p, x);
+            }
+        }
+    }
+
+    // Global parameters.
+    const float time = parameterValue (PL::time);
+
+    if (parameterValue (PL::sync) >= 0.5f)
+    {
+        delayLine.setDelaySamples (getSyncedDelayTime (time, rate), false);
+    }
+    else
+    {
+        delayLine.setDelayTime (time, false);
+        syncTimeCapped.store (false, std::memory_order_relaxed);
+    }
+
+    delayLine.setDirect (parameterValue (PL::feedbackMode) >= 0.5f);
+
+    globalRamps[PL::feedback].setTarget (2.0f * parameterValue (PL::feedback));
+    globalRamps[PL::mix].setTarget (parameterValue (PL::mix));
+    globalRamps[PL::modulationFreq].setTarget (4.0f * parameterValue (PL::modulationFreq));
+    globalRamps[PL::modulationMix].setTarget (parameterValue (PL::modulationMix));
+    globalRamps[PL::modulationDepth].setTarget (parameterValue (PL::modulationDepth) * 0.022f * rateF);
+    globalRamps[PL::limiterThreshold].setTarget (ParameterSpec::getTable()[PL::limiterThreshold].denormalise (parameterValue (PL::limiterThreshold)));
+
+    delayLine.setFreezeMode (parameterValue (PL::freezeMode) >= 0.5f ? 1 : 0);
+    delayLine.setFreeze (parameterValue (PL::freeze) >= 0.5f);
+
+    // Frames.
+    const float* inL = buffer.getReadPointer (0);
+    const float* inR = buffer.getReadPointer (numIn == 2 ? 1 : 0);
+    float* outL = buffer.getWritePointer (0);
+    float* outR = buffer.getWritePointer (numOut >= 2 ? 1 : 0);
+
+    auto& feedbackRamp = globalRamps[PL::feedback];
+    auto& frequencyRamp = globalRamps[PL::modulationFreq];
+    auto& modMixRamp = globalRamps[PL::modulationMix];
+    auto& depthRamp = globalRamps[PL::modulationDepth];
+    auto& thresholdRamp = globalRamps[PL::limiterThreshold];
+    auto& mixRamp = globalRamps[PL::mix];
+    auto& preRack = *racks[rackPre];
+    auto& postRack = *racks[rackPost];
+
+    for (int n = 0; n < numFrames; ++n)
+    {
+        const float dryL = inL[n];
+        const float dryR = inR[n];
+        SimdFloat4 frame (dryL, dryR, 0.0f, 0.0f);
+
+        preRack.process (frame);
+
+        if (feedbackRamp.isRamping())
+            delayLine.setFeedbackGain (feedbackRamp.getNextValue());
+
+        if (frequencyRamp.isRamping())
+            delayLine.setModulationFrequency (frequencyRamp.getNextValue(), rateF);
+
+        delayLine.setModulationMix (modMixRamp.getNextValue());
+
+        if (depthRamp.isRamping())
+            delayLine.setModulationDepth (depthRamp.getNextValue());
+
+        SimdFloat4 wet = delayLine.processFrame (frame);
+        postRack.process (wet);
+
+        float limited[2] = { wet.lane0(), wet.lane1() };
+        outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
+
+        const float m = mixRamp.getNextValue();
+        outL[n] = (1.0f - m) * dryL + m * limited[0];
+        outR[n] = (1.0f - m) * dryR + m * limited[1];
+    }
+}
+
+//==============================================================================
+void TarvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeStateChunk (destData, false);
+}
+
+void TarvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    readStateChunk (data, sizeInBytes, false);
+}
+
+void TarvexAudioProcessor::writeStateChunk (juce::MemoryBlock& dest, bool presetOnly)
+{
+    juce::MemoryOutputStream out (dest, true);
+
+    for (int i = 0; i < StateChunkLayout::numValues; ++i)
+        writeFloat (out, static_cast<juce::AudioProcessorParameter*> (parameters[(size_t) i])->getValue());
+
+    for (int rack = 0; rack < numRacks; ++rack)
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        {
+            const int type = slotTypes.getType (rack, slot);
+            writeUInt32 (out, (uint32_t) (isValidFXType (type) ? type : 0));
+        }
+
+    if (presetOnly)
+        return;
+
+    writeUInt32 (out, 0);
+    writeUInt32 (out, 0);
+    out.writeByte (0);
+    writeUInt32 (out, 0);
+    writeUInt32 (out, (uint32_t) compactView.load());
+    writeUInt32 (out, (uint32_t) selectedRack.load());
+    writeUInt32 (out, (uint32_t) mixLock.load());
+    writeFloat (out, static_cast<juce::AudioProcessorParameter*> (parameters[PL::feedbackMode])->getValue());
+}
+
+void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool presetOnly)
+{
+    if (data == nullptr || size < 0)
+        return;
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        ChunkReader in (data, size);
+
+        for (int i = 0; i < StateChunkLayout::numValues; ++i)
+        {
+            const float v = sanitiseValue (in.readFloat());
+
+            if (i == PL::freeze)
+                continue; // a restored state never freezes the delay
+
+            if (i == PL::mix && presetOnly)
+            {
+                if (mixLock.load() == 0)
+                    setParameterQuietly (i, 0.5f);
+
+                continue;
+            }
+
+            setParameterQuietly (i, v);
+        }
+
+        for (int rack = 0; rack < numRacks; ++rack)
+            for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            {
+                const int32_t type = in.readInt32();
+                slotTypes.setType (rack, slot, isValidFXType (type) ? type : fxEmpty);
+            }
+
+        if (presetOnly)
+        {
+            setParameterQuietly (PL::feedbackMode, 0.0f);
+
+            // A Pitcher loaded from a preset starts with its full range.
+            for (int rack = 0; rack < numRacks; ++rack)
+                for (int slot = 0; slot < FXRack::slotCount; ++slot)
+                    if (slotTypes.getType (rack, slot) == fxPitcher)
+                        setParameterQuietly (PL::slotParameter (rack, slot, 2), 1.0f);
+        }
+        else
+        {
+            in.skip (StateChunkLayout::reservedSize);
+
+            compactView.store (juce::jlimit (0, 1, (int) in.readInt32()));
+
+            const bool hasSelectedRack = in.hasMore();
+            const int32_t rackValue = in.readInt32();
+            selectedRack.store (! hasSelectedRack ? 0 : ((uint32_t) rackValue <= 2u ? (int) rackValue : 1));
+
+            mixLock.store (in.readInt32());
+            setParameterQuietly (PL::feedbackMode, sanitiseValue (in.readFloat()));
+        }
+
+        applyTimeFromParameters (true);
+    }
+
+    sendChangeMessage();
+}
+
+void TarvexAudioProcessor::applyTimeFromParameters (bool snapSynced) noexcept
+{
+    const float time = parameterValue (PL::time);
+
+    if (parameterValue (PL::sync) >= 0.5f)
+    {
+        const double rate = juce::jmax (getSampleRate(), 44100.0);
+        delayLine.setDelaySamples (getSyncedDelayTime (time, rate), snapSynced);
+    }
+    else
+    {
+        delayLine.setDelayTime (time, false);
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarvexAudioProcessor();
+}

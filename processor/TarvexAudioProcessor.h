@@ -1,0 +1,115 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "../dsp/OutputLimiter.h"
+#include "../dsp/ParameterSmoother.h"
+#include "../dsp/VMInsertsDelayLine.h"
+#include "../fx/FXRack.h"
+#include "ParameterLayout.h"
+#include "SlotTypeTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/**
+    The plug-in: 95 host parameters, the delay engine with its three effect
+    racks, the output limiter and the dry/wet mix, and the binary state.
+
+    Threads: processBlock runs on the host's audio thread and neither locks
+    nor allocates. State and preset loads may arrive on any thread; they apply
+    under the processor's callback lock, which JUCE's wrappers hold around
+    every processBlock, so the audio thread never sees half a state.
+*/
+class TarvexAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeBroadcaster
+{
+public:
+    TarvexAudioProcessor();
+    ~TarvexAudioProcessor() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return "Tarvex"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    /** With 200 % feedback and freeze the delay can ring forever. */
+    double getTailLengthSeconds() const override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Writes the preset body (424 bytes) or the full state (453 or 461 bytes). */
+    void writeStateChunk (juce::MemoryBlock& dest, bool presetOnly);
+
+    /** Reads either form; data is untrusted (short, long, NaN, wrong values). */
+    void readStateChunk (const void* data, int size, bool presetOnly);
+
+    //==============================================================================
+    // Used by the editor.
+    void setSlotType (int rack, int slot, FXType type, bool changed) noexcept { slotTypes.set (rack, slot, type, changed); }
+    FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
+    double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
+    bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept
+    {
+        return rack == rackLoop && type == fxDistortion && parameterIndex == 0;
+    }
+
+    /** Frames of a synced delay time at the current tempo, capped at 8 s (flagged). */
+    float getSyncedDelayTime (float normalisedTime, double sampleRate) noexcept;
+
+    juce::AudioParameterFloat* getParameterByIndex (int index) const noexcept
+    {
+        return (index >= 0 && index < ParameterLayout::numParameters) ? parameters[(size_t) index] : nullptr;
+    }
+
+    FXRack& getRack (int rack) noexcept { return *racks[(size_t) juce::jlimit (0, 2, rack)]; }
+    const VMInsertsDelayLine& getDelayLine() const noexcept { return delayLine; }
+    SlotTypeTable& getSlotTypeTable() noexcept { return slotTypes; }
+
+    // Editor settings and status, read and written as whole values.
+    std::atomic<bool> syncTimeCapped { false };
+    std::atomic<int> compactView { 0 };
+    std::atomic<int> selectedRack { 1 };
+    std::atomic<int> mixLock { 0 };
+
+    static constexpr int globalRampLength = 256;
+
+private:
+    void applyTimeFromParameters (bool snapSynced) noexcept;
+    float parameterValue (int index) const noexcept;
+    void setParameterQuietly (int index, float value) noexcept;
+
+    VMInsertsDelayLine delayLine;
+    std::array<ParameterSmoother, ParameterLayout::numGlobals> globalRamps;
+    OutputLimiter outputLimiter;
+    std::array<std::unique_ptr<FXRack>, numRacks> racks;
+    SlotTypeTable slotTypes;
+    std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};
+    std::atomic<double> bpm { 120.0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvexAudioProcessor)
+};

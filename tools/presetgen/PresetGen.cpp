@@ -1,0 +1,253 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+
+    tarvex_presetgen: builds factory preset bodies from their readable source.
+
+    A source file holds one preset as "key = value" lines ('#' starts a comment):
+        category = 01_Basic            folder of the category, with its order prefix
+        file = 05_4th                  file name of the preset, with its order prefix
+        Time = 0.65                    any host parameter 0..93 by its host name, 0..1
+        Modulation Mix = 0x3E23D736    or the exact float bits in hexadecimal
+        Pre Slot 3 type = Delay        a slot's unit by its list name (or its id)
+    Everything not given is 0 (an Empty slot). The body is the 424-byte
+    preset-only state: 94 little-endian float32 values, then 12 int32 slot types.
+
+    Usage: tarvex_presetgen --bodies OUTDIR SOURCE...
+           writes OUTDIR/<source base name>.tvx for each source.
+*/
+
+#include "fx/FXTypeNames.h"
+#include "processor/ParameterLayout.h"
+#include "processor/StateChunkLayout.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Preset
+    {
+        std::string category, file;
+        float values[StateChunkLayout::numValues] {};
+        int32_t slotTypes[StateChunkLayout::numSlotTypes] {};
+    };
+
+    std::string trim (const std::string& s)
+    {
+        const auto b = s.find_first_not_of (" \t\r");
+        if (b == std::string::npos)
+            return {};
+        const auto e = s.find_last_not_of (" \t\r");
+        return s.substr (b, e - b + 1);
+    }
+
+    std::string lower (std::string s)
+    {
+        for (auto& c : s)
+            c = (char) std::tolower ((unsigned char) c);
+        return s;
+    }
+
+    bool parseValue (const std::string& text, float& out)
+    {
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long bits = std::strtoul (text.c_str() + 2, &end, 16);
+            if (errno != 0 || *end != 0 || bits > 0xffffffffUL)
+                return false;
+            const uint32_t b = (uint32_t) bits;
+            std::memcpy (&out, &b, 4);
+        }
+        else
+        {
+            char* end = nullptr;
+            out = std::strtof (text.c_str(), &end);
+            if (end == text.c_str() || *end != 0)
+                return false;
+        }
+
+        return std::isfinite (out) && out >= 0.0f && out <= 1.0f;
+    }
+
+    bool parseType (const std::string& text, int32_t& out)
+    {
+        for (int i = 0; i < FXTypeNames::count; ++i)
+        {
+            if (lower (text) == lower (FXTypeNames::listNames[i]))
+            {
+                out = i;
+                return true;
+            }
+        }
+
+        char* end = nullptr;
+        const long v = std::strtol (text.c_str(), &end, 10);
+        if (end == text.c_str() || *end != 0 || v < 0 || v >= FXTypeNames::count)
+            return false;
+
+        out = (int32_t) v;
+        return true;
+    }
+
+    bool readPreset (const std::string& path, Preset& preset)
+    {
+        std::ifstream in (path);
+        if (! in)
+        {
+            std::cerr << path << ": cannot be read\n";
+            return false;
+        }
+
+        std::map<std::string, int> parameterByName;
+        for (int i = 0; i < StateChunkLayout::numValues; ++i)
+            parameterByName[lower (ParameterLayout::parameterName (i))] = i;
+
+        std::map<std::string, int> slotByName;
+        for (int r = 0; r < ParameterLayout::numRacks; ++r)
+            for (int s = 0; s < ParameterLayout::slotsPerRack; ++s)
+                slotByName[lower (std::string (ParameterLayout::rackNames[r]) + " slot " + std::to_string (s + 1) + " type")] = r * 4 + s;
+
+        std::map<std::string, int> seen;
+        std::string line;
+        int lineNumber = 0;
+
+        while (std::getline (in, line))
+        {
+            ++lineNumber;
+            const auto hash = line.find ('#');
+            if (hash != std::string::npos)
+                line.resize (hash);
+            line = trim (line);
+            if (line.empty())
+                continue;
+
+            const auto eq = line.find ('=');
+            auto fail = [&] (const std::string& why)
+            {
+                std::cerr << path << ":" << lineNumber << ": " << why << "\n";
+                return false;
+            };
+
+            if (eq == std::string::npos)
+                return fail ("expected 'key = value'");
+
+            const std::string key = lower (trim (line.substr (0, eq)));
+            const std::string value = trim (line.substr (eq + 1));
+
+            if (seen.count (key))
+                return fail ("'" + key + "' given twice");
+            seen[key] = lineNumber;
+
+            if (key == "category")
+                preset.category = value;
+            else if (key == "file")
+                preset.file = value;
+            else if (auto p = parameterByName.find (key); p != parameterByName.end())
+            {
+                if (! parseValue (value, preset.values[p->second]))
+                    return fail ("'" + value + "' is not a value in 0..1");
+            }
+            else if (auto s = slotByName.find (key); s != slotByName.end())
+            {
+                if (! parseType (value, preset.slotTypes[s->second]))
+                    return fail ("'" + value + "' is not a unit type");
+            }
+            else
+                return fail ("unknown key '" + key + "'");
+        }
+
+        if (preset.category.empty() || preset.file.empty())
+        {
+            std::cerr << path << ": 'category' and 'file' are required\n";
+            return false;
+        }
+
+        return true;
+    }
+
+    void putLE32 (std::vector<unsigned char>& out, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out.push_back ((unsigned char) (v >> (8 * i)));
+    }
+
+    std::vector<unsigned char> makeBody (const Preset& preset)
+    {
+        std::vector<unsigned char> body;
+        body.reserve (StateChunkLayout::presetBodySize);
+
+        for (float v : preset.values)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &v, 4);
+            putLE32 (body, bits);
+        }
+
+        for (int32_t t : preset.slotTypes)
+            putLE32 (body, (uint32_t) t);
+
+        return body;
+    }
+
+    bool writeFile (const std::string& path, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream out (path, std::ios::binary | std::ios::trunc);
+        out.write (reinterpret_cast<const char*> (bytes.data()), (std::streamsize) bytes.size());
+        out.close();
+
+        if (! out)
+        {
+            std::cerr << path << ": cannot be written\n";
+            return false;
+        }
+
+        return true;
+    }
+
+    std::string baseName (const std::string& path)
+    {
+        auto name = path.substr (path.find_last_of ('/') + 1);
+        const auto dot = name.find_last_of ('.');
+        return dot == std::string::npos ? name : name.substr (0, dot);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 3 || std::strcmp (argv[1], "--bodies") != 0)
+    {
+        std::cerr << "usage: tarvex_presetgen --bodies OUTDIR SOURCE...\n";
+        return 2;
+    }
+
+    const std::string outDir = argv[2];
+    bool ok = true;
+
+    for (int i = 3; i < argc; ++i)
+    {
+        Preset preset;
+
+        if (! readPreset (argv[i], preset))
+        {
+            ok = false;
+            continue;
+        }
+
+        ok = writeFile (outDir + "/" + baseName (argv[i]) + ".tvx", makeBody (preset)) && ok;
+    }
+
+    return ok ? 0 : 1;
+}
