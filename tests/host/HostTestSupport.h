@@ -1,0 +1,31 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "HostedPlugin.h"
+#include "TarvexHostState.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** The temporary folder that the test run uses as HOME (set before anything starts). */
+juce::File getTestHome();
+
+/** A fresh Tarvex from the built VST3; fails the test when it does not load. */
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltVST3 (double sampleRate = 44100.0, int blockSize = 512);
+
+/** Noise from a fixed seed, peak 'level', in every channel. */
+void fillNoise (juce::AudioBuffer<float>& buffer, int start, int numFrames, float level, juce::int64 seed);
+
+/** The index of the first non-finite sample in the buffer, or -1. */
+int findNonFinite (const juce::AudioBuffer<float>& buffer);
+
+/** Writes a WAV file (32-bit float) of the buffer. */
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits = 32);
+
+/** Reads a whole audio file; false when it cannot. */
+bool readAudio (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate);

@@ -1,0 +1,249 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+
+    tarvex-render run end to end as a child process (HOME is the test run's
+    temporary folder), on files that the tests write.
+*/
+
+#include "HostTestSupport.h"
+#include "PresetFiles.h"
+
+#include <cmath>
+
+namespace
+{
+    struct Run
+    {
+        int exitCode = -1;
+        juce::String output; // stdout and stderr
+    };
+
+    Run runRender (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { TARVEX_RENDER_TOOL };
+        command.addArray (arguments);
+
+        juce::ChildProcess process;
+        Run run;
+
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return run;
+
+        run.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        run.exitCode = (int) process.getExitCode();
+        return run;
+    }
+
+    class RenderTool : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            folder = getTestHome().getChildFile ("render").getNonexistentSibling();
+            ASSERT_TRUE (folder.createDirectory());
+        }
+
+        void TearDown() override { folder.deleteRecursively(); }
+
+        /** A stereo file at 44100 Hz: a noise burst of 1000 frames, then silence. */
+        juce::File writeBurst (const juce::String& name, int numChannels = 2, int frames = 30000)
+        {
+            input.setSize (numChannels, frames);
+            input.clear();
+            fillNoise (input, 0, 1000, 0.7f, 11);
+            const auto file = folder.getChildFile (name);
+            EXPECT_TRUE (writeWav (file, input, 44100.0));
+            return file;
+        }
+
+        juce::File folder;
+        juce::AudioBuffer<float> input;
+    };
+
+    /** Mix 1, no feedback, no modulation, a free delay of 500 ms (22050 frames at 44.1 kHz). */
+    const juce::StringArray plainDelay { "--set", "Mix=1", "--set", "Feedback=0", "--set", "Modulation Depth=0",
+                                         "--set", "pid_sync=0", "--set", "Time=0.125" };
+}
+
+TEST_F (RenderTool, RendersTheEchoAtTheExpectedFrame)
+{
+    const auto in = writeBurst ("in.wav");
+    const auto out = folder.getChildFile ("out.wav");
+
+    juce::StringArray args (plainDelay);
+    args.addArray ({ "--quiet", "--bits", "32", "--tail", "0.5", in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRender (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::AudioBuffer<float> rendered;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (out, rendered, rate));
+    EXPECT_EQ (rate, 44100.0);
+    EXPECT_EQ (rendered.getNumChannels(), 2);
+    EXPECT_EQ (rendered.getNumSamples(), 30000 + 22050); // input plus 0.5 s of tail
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (rendered.getMagnitude (ch, 0, 22050), 0.0f);
+
+        float worst = 0.0f;
+
+        for (int k = 0; k < 1000; ++k)
+            worst = juce::jmax (worst, std::abs (rendered.getSample (ch, 22050 + k) - std::tanh (input.getSample (ch, k))));
+
+        EXPECT_LT (worst, 2.0e-6f) << "channel " << ch;
+        EXPECT_EQ (rendered.getMagnitude (ch, 22050 + 1000, rendered.getNumSamples() - 23050), 0.0f);
+    }
+}
+
+TEST_F (RenderTool, MonoInputGivesTheEchoOnBothChannels)
+{
+    const auto in = writeBurst ("mono.wav", 1, 25000);
+    const auto out = folder.getChildFile ("out.wav");
+
+    juce::StringArray args (plainDelay);
+    args.addArray ({ "--quiet", "--block", "97", in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRender (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::AudioBuffer<float> rendered;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (out, rendered, rate));
+    ASSERT_EQ (rendered.getNumChannels(), 2);
+    EXPECT_EQ (rendered.getNumSamples(), 25000);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (rendered.getSample (ch, 22050 + 10), std::tanh (input.getSample (0, 10)), 1.0e-6f); // 24-bit output
+}
+
+TEST_F (RenderTool, LoadsPresetsByNameAndByFile)
+{
+    // A factory preset and a user preset where the tool looks for them, both
+    // holding the default preset's body with a Freeze-free plain delay.
+    juce::MemoryBlock body;
+    ASSERT_TRUE (juce::File (TARVEX_DEFAULT_PRESET_BODY).loadFileAsData (body));
+    ASSERT_EQ (body.getSize(), 424u);
+
+    juce::MemoryOutputStream file;
+    file.writeInt (0x56656C6D);
+    file.writeInt (0x56756475);
+    file.writeInt (0x01000000);
+    file.writeInt (440);
+    file.write (body.getData(), body.getSize());
+
+    const auto root = PresetFiles::getRootFolders()[0];
+    const auto factory = root.getChildFile ("Factory Presets/01_Basic/05_4th.tarvexpreset");
+    const auto user = root.getChildFile ("User Presets/My Echo.tarvexpreset");
+    ASSERT_TRUE (factory.getParentDirectory().createDirectory());
+    ASSERT_TRUE (user.getParentDirectory().createDirectory());
+    ASSERT_TRUE (factory.replaceWithData (file.getData(), file.getDataSize()));
+    ASSERT_TRUE (user.replaceWithData (file.getData(), file.getDataSize()));
+
+    const auto listed = runRender ({ "--list-presets" });
+    EXPECT_EQ (listed.exitCode, 0);
+    EXPECT_TRUE (listed.output.contains ("Basic/4th\n")) << listed.output;
+    EXPECT_TRUE (listed.output.contains ("User Presets/My Echo\n")) << listed.output;
+
+    const auto in = writeBurst ("in.wav");
+
+    for (const auto& how : { juce::StringArray { "--preset", "basic/4TH" },
+                             juce::StringArray { "--preset", "User Presets/My Echo" },
+                             juce::StringArray { "--preset-file", factory.getFullPathName() } })
+    {
+        const auto out = folder.getChildFile ("out.wav");
+        out.deleteFile();
+
+        juce::StringArray args (how);
+        args.addArray ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+        const auto run = runRender (args);
+        EXPECT_EQ (run.exitCode, 0) << how.joinIntoString (" ") << ": " << run.output;
+
+        juce::AudioBuffer<float> rendered;
+        double rate = 0.0;
+        ASSERT_TRUE (readAudio (out, rendered, rate));
+        // The default preset: a quarter note at 120 BPM, 22050 frames, modulated by a few frames.
+        EXPECT_GT (rendered.getMagnitude (0, 21500, 2000), 0.05f);
+    }
+
+    root.deleteRecursively();
+}
+
+TEST_F (RenderTool, WritesTheDemo)
+{
+    const auto demo = folder.getChildFile ("demo.wav");
+    const auto run = runRender ({ "--write-demo", demo.getFullPathName(), "--rate", "44100" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (demo, audio, rate));
+    EXPECT_EQ (rate, 44100.0);
+    EXPECT_EQ (audio.getNumSamples(), 8 * 44100); // four bars at 120 BPM
+    EXPECT_NEAR (audio.getMagnitude (0, audio.getNumSamples()), 0.5f, 0.01f);
+}
+
+//==============================================================================
+struct BadInput
+{
+    const char* what;
+    std::vector<std::string> arguments; // IN and OUT stand for the files
+    int exitCode;
+    const char* message;
+};
+
+class RenderToolErrors : public RenderTool, public ::testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P (RenderToolErrors, FailsClearlyAndWritesNothing)
+{
+    const auto in = writeBurst ("in.wav");
+    const auto inBefore = in.loadFileAsString();
+    folder.getChildFile ("not-audio.wav").replaceWithText ("these are not samples");
+    ASSERT_TRUE (in.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+
+    juce::StringArray args;
+
+    for (const auto& a : GetParam().arguments)
+    {
+        juce::String arg (a);
+        arg = arg.replace ("IN", in.getFullPathName()).replace ("OUT", folder.getChildFile ("out.wav").getFullPathName());
+        arg = arg.replace ("DIR", folder.getFullPathName());
+        args.add (arg);
+    }
+
+    const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size();
+    const auto run = runRender (args);
+
+    EXPECT_EQ (run.exitCode, GetParam().exitCode) << run.output;
+    EXPECT_TRUE (run.output.contains (GetParam().message)) << run.output;
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), before);
+    EXPECT_EQ (in.loadFileAsString(), inBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RenderToolErrors,
+    ::testing::Values (
+        BadInput { "MissingInput", { "DIR/missing.wav", "OUT" }, 1, "does not exist" },
+        BadInput { "UnreadableInput", { "DIR/not-audio.wav", "OUT" }, 1, "cannot be read as audio" },
+        BadInput { "UnknownPreset", { "--preset", "Basic/No Such Preset", "IN", "OUT" }, 2, "unknown preset" },
+        BadInput { "MissingPresetFile", { "--preset-file", "DIR/none.tarvexpreset", "IN", "OUT" }, 1, "does not exist" },
+        BadInput { "NotAPresetFile", { "--preset-file", "DIR/not-audio.wav", "IN", "OUT" }, 1, "not a Tarvex preset file" },
+        BadInput { "UnknownParameter", { "--set", "Feedbak=0.5", "IN", "OUT" }, 2, "unknown parameter" },
+        BadInput { "ValueAboveOne", { "--set", "Feedback=1.5", "IN", "OUT" }, 2, "from 0 to 1" },
+        BadInput { "ValueBelowZero", { "--set", "Mix=-0.1", "IN", "OUT" }, 2, "from 0 to 1" },
+        BadInput { "ValueNotANumber", { "--set", "Mix=loud", "IN", "OUT" }, 2, "not a number" },
+        BadInput { "OutputIsInput", { "IN", "IN" }, 1, "the output is the input" },
+        BadInput { "OutputIsInputByAnotherPath", { "IN", "DIR/./in.wav" }, 1, "the output is the input" },
+        BadInput { "OutputIsLinkToInput", { "IN", "DIR/link.wav" }, 1, "the output is the input" },
+        BadInput { "OutputNotWav", { "IN", "DIR/out.flac" }, 2, "must be a .wav file" },
+        BadInput { "OutputFolderMissing", { "IN", "DIR/nowhere/out.wav" }, 1, "does not exist" },
+        BadInput { "MissingPlugin", { "--plugin", "DIR/None.vst3", "IN", "OUT" }, 1, "does not exist" },
+        BadInput { "BadBpm", { "--bpm", "0", "IN", "OUT" }, 2, "--bpm" },
+        BadInput { "NegativeTail", { "--tail", "-1", "IN", "OUT" }, 2, "--tail" },
+        BadInput { "NoOutput", { "IN" }, 2, "expected exactly two files" },
+        BadInput { "UnknownOption", { "--louder", "IN", "OUT" }, 2, "unknown option" }),
+    [] (const auto& info) { return std::string (info.param.what); });

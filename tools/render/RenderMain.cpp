@@ -1,0 +1,418 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+
+    tarvex-render: runs an audio file through the Tarvex VST3, hosted through
+    JUCE's VST3 hosting as a DAW hosts it, and writes a WAV file. See
+    RenderOptions.cpp for the command line.
+*/
+
+#include "DemoSignal.h"
+#include "HostedPlugin.h"
+#include "PresetFiles.h"
+#include "RenderOptions.h"
+#include "TarvexHostState.h"
+#include "processor/ParameterLayout.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+    constexpr int exitFailed = 1;
+    constexpr int exitBadArguments = 2;
+
+    /** Thrown nowhere: every failure returns its exit status through this. */
+    int fail (int status, const juce::String& message)
+    {
+        std::cerr << "tarvex-render: " << message << "\n";
+
+        if (status == exitBadArguments)
+            std::cerr << "Try 'tarvex-render --help'.\n";
+
+        return status;
+    }
+
+    /** The absolute path with links resolved, for a file that may not exist yet. */
+    juce::String resolvedPath (const juce::File& file)
+    {
+        char buffer[PATH_MAX];
+
+        if (realpath (file.getFullPathName().toRawUTF8(), buffer) != nullptr)
+            return juce::String::fromUTF8 (buffer);
+
+        if (realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), buffer) != nullptr)
+            return juce::String::fromUTF8 (buffer) + "/" + file.getFileName();
+
+        return file.getFullPathName();
+    }
+
+    /** Whether an output can be written there, without writing anything. */
+    bool checkOutput (const juce::File& output, const juce::File* input, juce::String& error)
+    {
+        if (input != nullptr && resolvedPath (*input) == resolvedPath (output))
+        {
+            error = "the output is the input file (" + input->getFullPathName() + "); choose another output";
+            return false;
+        }
+
+        if (output.isDirectory())
+        {
+            error = "the output " + output.getFullPathName() + " is a folder";
+            return false;
+        }
+
+        const auto folder = output.getParentDirectory();
+
+        if (! folder.isDirectory())
+        {
+            error = "the folder " + folder.getFullPathName() + " of the output does not exist";
+            return false;
+        }
+
+        if (! folder.hasWriteAccess())
+        {
+            error = "the folder " + folder.getFullPathName() + " cannot be written";
+            return false;
+        }
+
+        return true;
+    }
+
+    /**
+        Writes audio to a temporary file beside the output that replaces the
+        output only when everything went well.
+    */
+    class OutputFile
+    {
+    public:
+        OutputFile (const juce::File& target) : temporary (target, juce::TemporaryFile::useHiddenFile) {}
+
+        bool open (double sampleRate, int numChannels, int bits, juce::String& error)
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+
+            if (! stream->openedOk())
+            {
+                error = "cannot write " + temporary.getFile().getFullPathName();
+                return false;
+            }
+
+            juce::WavAudioFormat wav;
+            writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
+
+            if (writer == nullptr)
+            {
+                error = "cannot write a " + juce::String (bits) + "-bit WAV file at " + juce::String (sampleRate) + " Hz";
+                return false;
+            }
+
+            stream.release(); // the writer owns it now
+            return true;
+        }
+
+        bool write (const juce::AudioBuffer<float>& buffer, int numFrames)
+        {
+            return writer->writeFromAudioSampleBuffer (buffer, 0, numFrames);
+        }
+
+        bool commit()
+        {
+            writer.reset(); // flushes and closes the file
+            return temporary.overwriteTargetFileWithTemporary();
+        }
+
+    private:
+        juce::TemporaryFile temporary; // deleted unless committed
+        std::unique_ptr<juce::AudioFormatWriter> writer;
+    };
+
+    /** A progress bar on stderr, when that is a terminal. */
+    class ProgressBar
+    {
+    public:
+        ProgressBar (bool enabled, int64_t totalIn, double rateIn)
+            : shown (enabled && isatty (STDERR_FILENO) != 0 && totalIn > 0), total (totalIn), rate (rateIn) {}
+
+        void update (int64_t done)
+        {
+            if (! shown)
+                return;
+
+            const int percent = (int) (100 * done / total);
+
+            if (percent == lastPercent)
+                return;
+
+            lastPercent = percent;
+            constexpr int width = 40;
+            const int filled = percent * width / 100;
+            std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
+                      << percent << "%  " << juce::String ((double) done / rate, 1) << " of "
+                      << juce::String ((double) total / rate, 1) << " s" << std::flush;
+        }
+
+        void finish()
+        {
+            if (shown)
+                std::cerr << "\n";
+        }
+
+    private:
+        bool shown;
+        int64_t total;
+        double rate;
+        int lastPercent = -1;
+    };
+
+    std::unique_ptr<juce::AudioPluginInstance> loadTarvex (const RenderOptions& options, double sampleRate, juce::String& error)
+    {
+        const auto bundle = options.plugin != juce::File() ? options.plugin : HostedPlugin::getDefaultTarvexVST3();
+        return HostedPlugin::loadVST3 (bundle, sampleRate, options.blockSize, error);
+    }
+
+    int writeDemo (const RenderOptions& options)
+    {
+        juce::String error;
+
+        if (! checkOutput (options.output, nullptr, error))
+            return fail (exitFailed, error);
+
+        const auto demo = DemoSignal::generate (options.demoSampleRate);
+        OutputFile out (options.output);
+
+        if (! out.open (options.demoSampleRate, demo.getNumChannels(), options.bitsPerSample, error))
+            return fail (exitFailed, error);
+
+        if (! out.write (demo, demo.getNumSamples()) || ! out.commit())
+            return fail (exitFailed, "writing " + options.output.getFullPathName() + " failed");
+
+        std::cout << options.output.getFullPathName() << "\n";
+        return 0;
+    }
+
+    int listPresets()
+    {
+        const auto presets = PresetFiles::listPresets();
+
+        for (const auto& p : presets)
+            std::cout << p.getPath() << "\n";
+
+        if (presets.isEmpty())
+        {
+            std::cerr << "No presets found in:\n";
+
+            for (const auto& root : PresetFiles::getRootFolders())
+                std::cerr << "  " << root.getFullPathName() << "\n";
+        }
+
+        return 0;
+    }
+
+    int listParameters (const RenderOptions& options)
+    {
+        juce::String error;
+        auto tarvex = loadTarvex (options, 48000.0, error);
+
+        if (tarvex == nullptr)
+            return fail (exitFailed, error);
+
+        for (int i = 0; i < ParameterLayout::numParameters; ++i)
+        {
+            int index = -1;
+
+            if (TarvexHostState::findParameter (*tarvex, juce::String (ParameterLayout::parameterId (i)), index) != nullptr)
+                std::cout << i << "\t" << ParameterLayout::parameterName (i) << "\t" << ParameterLayout::parameterId (i) << "\n";
+        }
+
+        return 0;
+    }
+
+    int render (const RenderOptions& options)
+    {
+        juce::String error;
+
+        // Everything is checked before anything is written.
+        if (! options.input.existsAsFile())
+            return fail (exitFailed, "the input " + options.input.getFullPathName() + " does not exist");
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+
+        if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1)
+            return fail (exitFailed, "the input " + options.input.getFullPathName() + " cannot be read as audio (WAV, AIFF or FLAC)");
+
+        if (! checkOutput (options.output, &options.input, error))
+            return fail (exitFailed, error);
+
+        const double sampleRate = reader->sampleRate;
+
+        if (reader->numChannels > 2)
+            std::cerr << "tarvex-render: note: the input has " << (int) reader->numChannels
+                      << " channels; its first two are used\n";
+
+        StateChunk presetBody;
+        bool hasPreset = false;
+        PresetFiles::Entry presetEntry;
+
+        if (options.presetPath.isNotEmpty())
+        {
+            if (! PresetFiles::findPreset (options.presetPath, presetEntry))
+                return fail (exitBadArguments, "unknown preset " + options.presetPath.quoted() + " (see --list-presets)");
+
+            if (! PresetFiles::readPresetBody (presetEntry.file, presetBody, error))
+                return fail (exitFailed, error);
+
+            hasPreset = true;
+        }
+        else if (options.presetFile != juce::File())
+        {
+            if (! PresetFiles::readPresetBody (options.presetFile, presetBody, error))
+                return fail (exitFailed, error);
+
+            hasPreset = true;
+        }
+
+        auto tarvex = loadTarvex (options, sampleRate, error);
+
+        if (tarvex == nullptr)
+            return fail (exitFailed, error);
+
+        if (! HostedPlugin::setLayout (*tarvex, 2))
+            return fail (exitFailed, "the plug-in refuses a stereo layout");
+
+        StateChunk state;
+
+        if (! TarvexHostState::read (*tarvex, state))
+            return fail (exitFailed, "the loaded plug-in's state is not Tarvex's");
+
+        if (hasPreset)
+        {
+            TarvexHostState::applyPresetBody (state, presetBody);
+
+            if (options.presetPath.isNotEmpty())
+            {
+                // The plug-in finds its current preset again by these.
+                state.hasPresetHashes = true;
+                state.categoryHash = presetEntry.category.hashCode();
+                state.presetHash = presetEntry.name.hashCode();
+            }
+        }
+
+        // Values that the state carries go in with it, before the plug-in is
+        // prepared, so that the render starts on them without a glide. Freeze
+        // (which no state restores) and the wrapper's own parameters go in as
+        // parameter changes with the first block.
+        std::vector<std::pair<juce::AudioProcessorParameter*, float>> parameterChanges;
+
+        for (const auto& setting : options.settings)
+        {
+            int index = -1;
+            auto* parameter = TarvexHostState::findParameter (*tarvex, setting.name, index);
+
+            if (parameter == nullptr)
+                return fail (exitBadArguments, "unknown parameter " + setting.name.quoted() + " (see --list-parameters)");
+
+            if (index >= 0 && index < StateChunkLayout::numValues && index != ParameterLayout::freeze)
+                state.values[index] = setting.value;
+            else if (index == ParameterLayout::feedbackMode)
+                state.feedbackMode = setting.value;
+            else
+                parameterChanges.emplace_back (parameter, setting.value);
+        }
+
+        if (! TarvexHostState::write (*tarvex, state))
+            return fail (exitFailed, "the plug-in did not take its state");
+
+        for (const auto& [parameter, value] : parameterChanges)
+            parameter->setValue (value);
+
+        const int numChannels = juce::jmax (2, HostedPlugin::getNumBufferChannels (*tarvex));
+        TransportPlayHead playHead (sampleRate, options.bpm);
+        tarvex->setPlayHead (&playHead);
+        tarvex->prepareToPlay (sampleRate, options.blockSize);
+
+        OutputFile out (options.output);
+
+        if (! out.open (sampleRate, 2, options.bitsPerSample, error))
+            return fail (exitFailed, error);
+
+        const int64_t inputFrames = reader->lengthInSamples;
+        const int64_t totalFrames = inputFrames + (int64_t) std::llround (options.tailSeconds * sampleRate);
+        juce::AudioBuffer<float> buffer (numChannels, options.blockSize);
+        juce::MidiBuffer midi;
+        ProgressBar progress (! options.quiet, totalFrames, sampleRate);
+
+        for (int64_t done = 0; done < totalFrames;)
+        {
+            const int n = (int) juce::jmin ((int64_t) options.blockSize, totalFrames - done);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, n);
+            block.clear();
+
+            if (done < inputFrames)
+            {
+                const int fromFile = (int) juce::jmin ((int64_t) n, inputFrames - done);
+
+                if (! reader->read (&block, 0, fromFile, done, true, true))
+                    return fail (exitFailed, "reading " + options.input.getFullPathName() + " failed");
+            }
+
+            tarvex->processBlock (block, midi);
+            midi.clear();
+
+            if (! out.write (block, n))
+                return fail (exitFailed, "writing " + options.output.getFullPathName() + " failed");
+
+            playHead.advance (n);
+            done += n;
+            progress.update (done);
+        }
+
+        progress.finish();
+        tarvex->releaseResources();
+
+        if (! out.commit())
+            return fail (exitFailed, "cannot move the rendered file to " + options.output.getFullPathName());
+
+        return 0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    RenderOptions options;
+    juce::String error;
+
+    if (! options.parse (args, error))
+        return fail (exitBadArguments, error);
+
+    if (options.mode == RenderOptions::Mode::help)
+    {
+        std::cout << RenderOptions::usage;
+        return 0;
+    }
+
+    // Plug-in hosting needs JUCE's message manager; this thread is its message thread.
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    switch (options.mode)
+    {
+        case RenderOptions::Mode::writeDemo:      return writeDemo (options);
+        case RenderOptions::Mode::listPresets:    return listPresets();
+        case RenderOptions::Mode::listParameters: return listParameters (options);
+        case RenderOptions::Mode::render:
+        case RenderOptions::Mode::help:           break;
+    }
+
+    return render (options);
+}
