@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tarvex and runs every test: first the release build (unit, processor
-# and host-level tests), then the unit and processor tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# and host-level tests), then the fuzz targets for a bounded time (libFuzzer,
+# FUZZ_SECONDS each, default 60), then the unit and processor tests again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$jobs"
 (cd build && ctest --output-on-failure --parallel "$jobs")
+
+bash tools/fuzz/run.sh "${FUZZ_SECONDS:-60}" build-fuzz
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_SANITIZE=ON -DTARVEX_BUILD_TOOLS=OFF
 cmake --build build-sanitize --parallel "$jobs" --target tarvex_tests
