@@ -27,6 +27,9 @@ void FXRack::process (SimdFloat4& frame) noexcept
 {
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
+        if (selectedTypes[slot] == fxEmpty)
+            continue; // the empty unit leaves the frame as it is
+
         FXUnit* u = units[slot][(size_t) selectedTypes[slot]].get();
 
         if (u->isBypassed())
