@@ -32,12 +32,15 @@ namespace
     constexpr const char* calfVintageDelay = "http://calf.sourceforge.net/plugins/VintageDelay";
 
     /** The twelve slots of the heavy case, Pre slots 1-4, Loop 1-4, Post 1-4:
-        the costliest units first. Update it from a run with --per-unit as the
-        units change. */
+        the costliest units. Measured with --per-unit (all twelve slots of one
+        type): Distortion, Equalizer, Filter, Booster, Reverb and Bitcrush cost
+        the most of the units built so far; Pitcher, Multiband Gate, Tape
+        Saturation, Compressor, Phaser and Chorus are expected to, once built.
+        Update this from a run with --per-unit as the units change. */
     const char* const heavySlots[12] = {
-        "Reverb", "Pitcher", "Multiband Gate", "Tape Saturation",
-        "Phaser", "Chorus", "Flanger", "Compressor",
-        "Equalizer", "Delay", "Stereoid", "Vibrato"
+        "Distortion", "Equalizer", "Pitcher", "Multiband Gate",
+        "Filter", "Booster", "Tape Saturation", "Compressor",
+        "Reverb", "Phaser", "Chorus", "Bitcrush"
     };
 
     int unitTypeByName (const juce::String& name)
@@ -192,7 +195,7 @@ namespace
 int main (int argc, char** argv)
 {
     double seconds = 60.0;
-    int repeats = 5;
+    int repeats = 7;
     bool perUnit = false;
     juce::String peerUri = calfVintageDelay;
     juce::File bundle;
