@@ -118,6 +118,45 @@ TEST_F (RenderTool, MonoInputGivesTheEchoOnBothChannels)
         EXPECT_NEAR (rendered.getSample (ch, 22050 + 10), std::tanh (input.getSample (0, 10)), 1.0e-6f); // 24-bit output
 }
 
+TEST_F (RenderTool, ReadsAiffAndFlacInput)
+{
+    writeBurst ("unused.wav");
+
+    for (const char* extension : { "aiff", "flac" })
+    {
+        SCOPED_TRACE (extension);
+        const auto in = folder.getChildFile (juce::String ("in.") + extension);
+
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (in);
+            ASSERT_TRUE (stream->openedOk());
+            std::unique_ptr<juce::AudioFormat> format;
+
+            if (juce::String (extension) == "aiff")
+                format = std::make_unique<juce::AiffAudioFormat>();
+            else
+                format = std::make_unique<juce::FlacAudioFormat>();
+
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 44100.0, 2, 24, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            stream.release();
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()));
+        }
+
+        const auto out = folder.getChildFile ("out.wav");
+        juce::StringArray args (plainDelay);
+        args.addArray ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+        const auto run = runRender (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        juce::AudioBuffer<float> rendered;
+        double rate = 0.0;
+        ASSERT_TRUE (readAudio (out, rendered, rate));
+        EXPECT_EQ (rendered.getNumSamples(), input.getNumSamples());
+        EXPECT_NEAR (rendered.getSample (0, 22050 + 10), std::tanh (input.getSample (0, 10)), 1.0e-5f); // 24-bit in and out
+    }
+}
+
 TEST_F (RenderTool, LoadsPresetsByNameAndByFile)
 {
     // A factory preset and a user preset where the tool looks for them, both

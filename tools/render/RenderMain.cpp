@@ -252,6 +252,10 @@ namespace
 
         const double sampleRate = reader->sampleRate;
 
+        if (sampleRate < 44100.0)
+            std::cerr << "tarvex-render: note: Tarvex runs sample rates below 44100 Hz as 44100 Hz, so at "
+                      << sampleRate << " Hz its delay times come out longer than set\n";
+
         if (reader->numChannels > 2)
             std::cerr << "tarvex-render: note: the input has " << (int) reader->numChannels
                       << " channels; its first two are used\n";
