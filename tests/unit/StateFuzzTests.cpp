@@ -22,7 +22,7 @@
 namespace
 {
    #if TARVEX_SANITIZED
-    constexpr int numChunks = 1500;
+    constexpr int numChunks = 3000;
    #else
     constexpr int numChunks = 4000;
    #endif
