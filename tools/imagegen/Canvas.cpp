@@ -18,6 +18,29 @@ Canvas::Canvas (int w, int h, float s)
     graphics->addTransform (juce::AffineTransform::scale (scale));
 }
 
+void Canvas::paintSmooth (const std::function<SmoothColour (float x, float y)>& colourAt)
+{
+    // 8 x 8 Bayer matrix: thresholds spread evenly over one level, in a fixed
+    // pattern that compresses far better than noise.
+    static const int bayer[8][8] = {
+        { 0, 32, 8, 40, 2, 34, 10, 42 }, { 48, 16, 56, 24, 50, 18, 58, 26 },
+        { 12, 44, 4, 36, 14, 46, 6, 38 }, { 60, 28, 52, 20, 62, 30, 54, 22 },
+        { 3, 35, 11, 43, 1, 33, 9, 41 }, { 51, 19, 59, 27, 49, 17, 57, 25 },
+        { 15, 47, 7, 39, 13, 45, 5, 37 }, { 63, 31, 55, 23, 61, 29, 53, 21 }
+    };
+
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto colour = colourAt (((float) x + 0.5f) / scale, ((float) y + 0.5f) / scale);
+            const float threshold = ((float) bayer[y & 7][x & 7] + 0.5f) / 64.0f;
+            auto level = [threshold] (float v) { return (juce::uint8) juce::jlimit (0, 255, (int) std::floor (v + threshold)); };
+            data.setPixelColour (x, y, juce::Colour (level (colour[0]), level (colour[1]), level (colour[2])));
+        }
+}
+
 void Canvas::dropShadow (const juce::Path& path, juce::Colour colour, float blurRadius, juce::Point<float> offset)
 {
     fillMask (renderBlurredMask (path, offset, blurRadius, false), colour);

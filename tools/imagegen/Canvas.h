@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,13 @@ public:
     float getWidth() const { return (float) logicalWidth; }
     float getHeight() const { return (float) logicalHeight; }
     juce::Rectangle<float> getBounds() const { return { getWidth(), getHeight() }; }
+
+    /** Linear red, green and blue in 0..255, kept in floating point until written. */
+    using SmoothColour = std::array<float, 3>;
+
+    /** Paints every pixel opaque from a colour function of logical coordinates,
+        quantised with an ordered dither, so that slow dark gradients show no bands. */
+    void paintSmooth (const std::function<SmoothColour (float x, float y)>& colourAt);
 
     /** Fills a blurred copy of the path, moved by offset, in colour (under whatever is drawn next). */
     void dropShadow (const juce::Path& path, juce::Colour colour, float blurRadius, juce::Point<float> offset = {});

@@ -7,6 +7,8 @@
 #include "DrawingHelpers.h"
 #include "Palette.h"
 
+#include <cmath>
+
 using juce::Colour;
 using juce::ColourGradient;
 namespace Colours = juce::Colours;
@@ -21,37 +23,60 @@ namespace
 
     constexpr float consoleSeam = 978.0f; // left edge of the right-hand control column, in the full view
 
+    Canvas::SmoothColour smooth (Colour c)
+    {
+        return { (float) c.getRed(), (float) c.getGreen(), (float) c.getBlue() };
+    }
+
+    Canvas::SmoothColour mix (const Canvas::SmoothColour& a, const Canvas::SmoothColour& b, float t)
+    {
+        return { a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t };
+    }
+
+    /** 1 at the centre falling linearly to 0 at the radius, as a radial gradient does. */
+    float radialFalloff (float x, float y, Point<float> centre, float radius)
+    {
+        return juce::jmax (0.0f, 1.0f - centre.getDistanceFrom ({ x, y }) / radius);
+    }
+
     void drawBackground (Canvas& c)
     {
         auto& g = c.g();
         const float w = c.getWidth(), h = c.getHeight();
+        const auto white = smooth (Colours::white), black = smooth (Colours::black);
 
-        g.setGradientFill (ColourGradient::vertical (Palette::surfaceTop, 0.0f, Palette::surfaceBottom, h));
-        g.fillRect (c.getBounds());
+        // The slow gradients of the surface, computed per pixel and dithered.
+        c.paintSmooth ([=] (float x, float y)
+        {
+            Canvas::SmoothColour colour;
 
-        // A broad, faint light over the rack area.
-        g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.05f), 470.0f, 40.0f,
-                                           Colours::white.withAlpha (0.0f), 470.0f + 820.0f, 40.0f, true));
-        g.fillRect (0.0f, 0.0f, consoleSeam, h);
+            if (x < consoleSeam)
+            {
+                // The rack area, with a broad faint light from above.
+                colour = mix (smooth (Palette::surfaceTop), smooth (Palette::surfaceBottom), y / h);
+                colour = mix (colour, white, 0.05f * radialFalloff (x, y, { 470.0f, 40.0f }, 820.0f));
 
-        // The control column: a raised console that casts a soft shadow to its left.
-        const Rectangle<float> console (consoleSeam, -20.0f, w - consoleSeam + 20.0f, h + 40.0f);
-        c.dropShadow (rectanglePath (console), Colours::black.withAlpha (0.45f), 18.0f, { -3.0f, 0.0f });
-        g.setGradientFill (ColourGradient::vertical (Palette::consoleTop, 0.0f, Palette::consoleBottom, h));
-        g.fillRect (console);
-        g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.035f), consoleSeam + 120.0f, 0.0f,
-                                           Colours::white.withAlpha (0.0f), consoleSeam + 120.0f, 420.0f, true));
-        g.fillRect (console);
+                // The console's soft shadow (a blurred edge 3 px left of the seam, sigma 9 px).
+                const float shadow = 0.5f * std::erfc ((consoleSeam - 3.0f - x) / (9.0f * juce::MathConstants<float>::sqrt2));
+                colour = mix (colour, black, 0.4f * shadow);
+            }
+            else
+            {
+                // The control column: a raised console.
+                colour = mix (smooth (Palette::consoleTop), smooth (Palette::consoleBottom), y / h);
+                colour = mix (colour, white, 0.035f * radialFalloff (x, y, { consoleSeam + 120.0f, 0.0f }, 420.0f));
+            }
+
+            // Vignette towards the corners.
+            const Point<float> centre (w * 0.5f, h * 0.5f);
+            const float reach = centre.getDistanceFrom ({ 0.0f, -60.0f });
+            return mix (colour, black, 0.3f * juce::jmin (1.0f, centre.getDistanceFrom ({ x, y }) / reach));
+        });
 
         g.setColour (Colours::black.withAlpha (0.6f));
         g.fillRect (consoleSeam, 0.0f, 1.0f, h);
         g.setColour (Colours::white.withAlpha (0.07f));
         g.fillRect (consoleSeam + 1.0f, 0.0f, 1.0f, h);
-
-        // Vignette towards the corners.
-        g.setGradientFill (ColourGradient (Colours::black.withAlpha (0.0f), w * 0.5f, h * 0.5f,
-                                           Colours::black.withAlpha (0.3f), 0.0f, -60.0f, true));
-        g.fillRect (c.getBounds());
     }
 
     void drawSectionOverlay (Canvas& c)
