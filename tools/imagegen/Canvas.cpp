@@ -69,7 +69,7 @@ void Canvas::innerShadow (const juce::Path& path, juce::Colour colour, float blu
 juce::Image Canvas::renderBlurredMask (const juce::Path& path, juce::Point<float> offset, float blurRadius, bool outside) const
 {
     const float radiusPixels = blurRadius * scale;
-    const int pad = (int) std::ceil (radiusPixels * 1.5f) + 2;
+    const int pad = (int) std::ceil (radiusPixels * 2.0f) + 4;
     const int w = image.getWidth() + 2 * pad;
     const int h = image.getHeight() + 2 * pad;
 

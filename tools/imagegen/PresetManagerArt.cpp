@@ -171,7 +171,7 @@ namespace
 
         auto rim = roundedRectangle (panel.reduced (0.5f), 3.5f);
         rim.applyTransform (shift);
-        g.setColour (Colours::white.withAlpha (row == 0 ? 0.12f : 0.07f));
+        g.setColour (Colours::white.withAlpha (0.09f));
         g.strokePath (rim, juce::PathStrokeType (1.0f));
     }
 }
