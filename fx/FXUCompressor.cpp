@@ -38,7 +38,8 @@ const char* FXUCompressor::getTypeStateName (int state) noexcept
 
 FXUCompressor::FXUCompressor()
 {
-    setSampleRate (44100.0f);
+    // ready to run straight away; the rack initialises again after creation
+    initialise();
 }
 
 void FXUCompressor::initialise()
