@@ -143,15 +143,15 @@ void FXUMBGate::updateCores() noexcept
                                  (1.0f - values[thresholdHighMidIndex]) * thresholdRangeDb,
                                  (1.0f - values[thresholdTrebleIndex]) * thresholdRangeDb);
 
-    const bool releaseChanged = values[releaseIndex] != appliedRelease;
-    const SimdFloat4 releaseTimes = releaseTimesFor (values[releaseIndex]);
-    appliedRelease = values[releaseIndex];
-
     for (auto& core : cores)
-    {
         core.setThreshold (thresholds);
 
-        if (releaseChanged)
+    if (values[releaseIndex] != appliedRelease)
+    {
+        appliedRelease = values[releaseIndex];
+        const SimdFloat4 releaseTimes = releaseTimesFor (appliedRelease);
+
+        for (auto& core : cores)
             core.setReleaseTime (releaseTimes);
     }
 }
