@@ -33,14 +33,14 @@ namespace
 
     /** The twelve slots of the heavy case, Pre slots 1-4, Loop 1-4, Post 1-4:
         the costliest units. Measured with --per-unit (all twelve slots of one
-        type): Distortion, Equalizer, Filter, Booster, Reverb and Bitcrush cost
-        the most of the units built so far; Pitcher, Multiband Gate, Tape
-        Saturation, Compressor, Phaser and Chorus are expected to, once built.
-        Update this from a run with --per-unit as the units change. */
+        type), costliest first: Multiband Gate, Tape Saturation, Distortion,
+        Equalizer, Compressor, Filter, Booster, Reverb, Pitcher, Bitcrush;
+        Phaser and Chorus are expected to follow them once built. Update this
+        from a run with --per-unit as the units change. */
     const char* const heavySlots[12] = {
-        "Distortion", "Equalizer", "Pitcher", "Multiband Gate",
-        "Filter", "Booster", "Tape Saturation", "Compressor",
-        "Reverb", "Phaser", "Chorus", "Bitcrush"
+        "Multiband Gate", "Tape Saturation", "Distortion", "Equalizer",
+        "Compressor", "Filter", "Booster", "Reverb",
+        "Pitcher", "Bitcrush", "Phaser", "Chorus"
     };
 
     int unitTypeByName (const juce::String& name)
