@@ -206,9 +206,10 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     delayLine.setSampleRate (rateF);
 
     // Tempo and song position. A host that reports no tempo, or a tempo that
-    // is not a finite positive number, leaves the last one in place.
-    bool hasPhase = false;
-    double phase = -1.0;
+    // is not a finite positive number, leaves the last one in place. The song
+    // position reaches the units as an angle while the host plays; -1 when it
+    // does not (a negative position in pre-roll is not passed on either).
+    double hostAngle = -1.0;
 
     if (auto* host = getPlayHead())
     {
@@ -220,10 +221,7 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             if (position->getIsPlaying())
             {
                 if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                {
-                    phase = std::fmod (*ppq, 512.0) * twoPi;
-                    hasPhase = true;
-                }
+                    hostAngle = std::fmod (*ppq, 512.0) * twoPi;
             }
         }
     }
@@ -239,35 +237,12 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
             rack.setUnitType (slot, slotTypes.getType (r, slot), slotTypes.takeChanged (r, slot));
 
+        float values[PL::parametersPerRack];
+
         for (int j = 0; j < PL::parametersPerRack; ++j)
-        {
-            const float x = parameterValue (base + j);
-            FXUnit* u = rack.getCurrentUnit (FXRack::slotOfParameter (j, FXRack::unitParameterCount));
-            const int p = FXRack::unitParameterOfParameter (j, FXRack::unitParameterCount);
+            values[j] = parameterValue (base + j);
 
-            if (u->isParameterTempoSynced (p))
-            {
-                const auto d = TempoDivision::fromValueInRange (x, u->getMinSyncDivision(), u->getMaxSyncDivision());
-                const double period = (60.0 / currentBpm) * (1.0 / d.factor);
-                u->applyTempoSync (p, x, period, rate);
-
-                if (hasPhase)
-                {
-                    const double angle = phase * d.factor;
-
-                    if (angle >= 0.0)
-                        u->setTempoPhase (angle);
-                }
-            }
-            else if (j >= FXRack::unitParameterCount)
-            {
-                u->setBypassed (x > 0.5f);
-            }
-            else if (p < u->getNumParameters())
-            {
-                u->setParameter (p, x);
-            }
-        }
+        rack.applyBlockParameters (values, currentBpm, rate, hostAngle);
     }
 
     // Global parameters.
