@@ -175,3 +175,16 @@ TEST (ProcessorPresets, StateRestoreSelectsThePresetByItsHashes)
     restored.getStateInformation (without);
     EXPECT_EQ (without.getSize(), 453u);
 }
+
+TEST (ProcessorPresets, TheDefaultRootIsTheUserApplicationDataFolder)
+{
+    TarvexAudioProcessor processor;
+    const auto root = processor.getPresetLibrary().getFolders().getRootFolder();
+
+    EXPECT_EQ (root, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                         .getChildFile ("Velmornad")
+                         .getChildFile ("Tarvex"));
+
+    // The test run's HOME is a temporary folder: the real one is never read.
+    EXPECT_TRUE (root.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+}
