@@ -143,15 +143,16 @@ float ShapedLFO::wrap (float x) const noexcept
 
 void ShapedLFO::setPhase (double radians) noexcept
 {
-    // Reduce in double first: a song position of 512 quarter notes at four
-    // cycles per beat is some 13000 radians.
+    // Reduce in double by a true 2 pi first: a song position of 512 quarter
+    // notes at four cycles per beat is some 13000 radians, where float steps
+    // (or the float period's 2.8e-8 excess per cycle) would shift the angle.
     if (! std::isfinite (radians))
     {
         phase = 0.0f;
         return;
     }
 
-    phase = wrap ((float) std::fmod (radians, (double) period));
+    phase = wrap ((float) std::fmod (radians, 2.0 * 3.14159265358979323846));
 }
 
 float ShapedLFO::next (float phaseOffset, float duty) noexcept
