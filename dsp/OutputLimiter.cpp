@@ -16,13 +16,24 @@ namespace
 GainComputer::GainComputer (float thresholdDb, float kneeDb) noexcept
 {
     setRatio (std::numeric_limits<float>::max());
-    threshold = thresholdDb;
     setKnee (kneeDb);
+    threshold = thresholdDb + 1.0f; // differs, so the shortcut is computed
+    setThreshold (thresholdDb);
+}
+
+void GainComputer::setThreshold (float thresholdDb) noexcept
+{
+    if (thresholdDb == threshold)
+        return;
+
+    threshold = thresholdDb;
+    const float kneeStart = std::pow (10.0f, (threshold - halfKnee) / 20.0f);
+    quietBelow = std::isfinite (kneeStart) ? kneeStart * 0.999f : 0.0f;
 }
 
 float GainComputer::computeGainDecibels (float level) const noexcept
 {
-    if (! (level >= epsilon))
+    if (! (level >= epsilon) || level < quietBelow)
         return 0.0f;
 
     const float levelDb = 20.0f * std::log10 (level);
@@ -52,7 +63,7 @@ void OutputLimiter::processFrame (float* frame, float thresholdDb) noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
-        channelComputers[c].threshold = thresholdDb;
+        channelComputers[c].setThreshold (thresholdDb);
         frame[c] = channelComputers[c].apply (frame[c]);
     }
 }

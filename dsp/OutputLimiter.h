@@ -22,6 +22,14 @@ struct GainComputer : SoftKneeCurve
 
     /** Multiplies x by the gain its own level asks for. */
     float apply (float x) const noexcept;
+
+    void setThreshold (float thresholdDb) noexcept;
+
+private:
+    // Levels below this linear value are certainly below the knee, so their
+    // gain is 0 dB without taking a logarithm (a margin keeps the shortcut
+    // from ever deciding differently from the full computation).
+    float quietBelow = 0.0f;
 };
 
 /**

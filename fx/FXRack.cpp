@@ -5,6 +5,8 @@
 
 #include "FXRack.h"
 
+#include "../processor/TempoDivision.h"
+
 FXRack::FXRack()
 {
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
@@ -25,6 +27,9 @@ void FXRack::process (SimdFloat4& frame) noexcept
 {
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
+        if (selectedTypes[slot] == fxEmpty)
+            continue; // the empty unit leaves the frame as it is
+
         FXUnit* u = units[slot][(size_t) selectedTypes[slot]].get();
 
         if (u->isBypassed())
@@ -86,6 +91,39 @@ void FXRack::setUnitParameter (int slot, int parameter, float value) noexcept
 
     if (parameter < getNumParametersOfType (selectedTypes[(size_t) slot]))
         getCurrentUnit (slot)->setParameter (parameter, value);
+}
+
+void FXRack::applyBlockParameters (const float* values, double bpm, double rate, double hostAngle) noexcept
+{
+    for (int j = 0; j < getNumParameters(); ++j)
+    {
+        const float x = values[j];
+        FXUnit* u = getCurrentUnit (slotOfParameter (j, unitParameterCount));
+        const int p = unitParameterOfParameter (j, unitParameterCount);
+
+        if (u->isParameterTempoSynced (p))
+        {
+            const auto d = TempoDivision::fromValueInRange (x, u->getMinSyncDivision(), u->getMaxSyncDivision());
+            u->applyTempoSync (p, x, (60.0 / bpm) * (1.0 / d.factor), rate);
+
+            if (hostAngle >= 0.0)
+            {
+                // Each synced parameter gets the host angle times its own factor.
+                const double angle = hostAngle * d.factor;
+
+                if (angle >= 0.0)
+                    u->setTempoPhase (angle);
+            }
+        }
+        else if (j >= unitParameterCount)
+        {
+            u->setBypassed (x > 0.5f);
+        }
+        else if (p < u->getNumParameters())
+        {
+            u->setParameter (p, x);
+        }
+    }
 }
 
 void FXRack::setSampleRate (float rate)

@@ -66,6 +66,13 @@ public:
     void setParameter (int index, float value) noexcept;
     void setUnitParameter (int slot, int parameter, float value) noexcept;
 
+    /** Once per block: hands the rack's 28 normalised parameter values to the
+        running units. Tempo-synced parameters get the period of their division
+        at bpm and, when hostAngle >= 0 (the host plays), the host angle times
+        their division's factor; bypasses switch on above 0.5; unit parameters
+        beyond a unit's count are ignored. */
+    void applyBlockParameters (const float* values, double bpm, double rate, double hostAngle) noexcept;
+
     void setSampleRate (float rate);
     void snapAllUnits();
     void resetCurrentUnits();

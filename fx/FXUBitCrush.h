@@ -6,19 +6,44 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/ParameterSmoother.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Bitcrush: truncates every lane toward zero to a multiple of 2^-bits, with a
+    bit depth from 3 to 16 that may be fractional (steps between powers of two).
+    The depth glides over 256 frames; at 16 bits with no glide running the audio
+    passes untouched.
+*/
 class FXUBitCrush final : public FXUnit
 {
 public:
+    static constexpr float minBits = 3.0f;
+    static constexpr float bitsRange = 13.0f;
+    static constexpr float maxBits = minBits + bitsRange;
+
+    FXUBitCrush() = default;
+
+    void initialise() override;
+    void reset() override { bitsRamp.snap(); }
+
     int getNumParameters() override { return 1; }
-    float getParameter (int index) override { return (index >= 0 && index < 1) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 1) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override { return index == 0 ? defaults[0] : 0.0f; }
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Bitcrush"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override { return index == 0 ? "Bits" : ""; }
+
+    void snapParameters() override { reset(); }
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    static constexpr float defaults[1] { 1.0f };
+
+    ParameterSmoother bitsRamp;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUBitCrush)
 };

@@ -6,19 +6,53 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/ParameterSmoother.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Booster: a bass shelf at 200 Hz and a treble shelf at 4000 Hz (each up to
+    6 times, linear 1 + 5 x), followed by the exponential saturator, whose drive
+    (0.5 x) and make-up gain (1 + 5 x) grow with Boost.
+
+    Parameters are normalised 0..1 and glide linearly over 256 frames; the
+    shelves are redesigned for every frame from the ramps.
+*/
 class FXUBooster final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 3; }
-    float getParameter (int index) override { return (index >= 0 && index < 3) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 3) values[index] = value; }
+    enum Parameter
+    {
+        boostParameter = 0,
+        bassParameter,
+        trebleParameter,
+        numParameters
+    };
+
+    FXUBooster() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+
     const char* getName() override { return "Booster"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
+
+    SimdFloat4 rateInLanes { 44100.0f };
+    SimdBiquad lowShelf, highShelf;
+    ParameterSmoother ramps[numParameters];
+    static constexpr float defaults[numParameters] { 0.0f, 0.0f, 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUBooster)
 };

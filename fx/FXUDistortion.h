@@ -6,19 +6,68 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/ParameterSmoother.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Distortion: an 80 Hz high-pass, a resonant peak at the tone frequency, a
+    high-gain exponential clipper, a low-pass, a cubic soft clipper, the shared
+    exponential saturator and a second low-pass at the tone frequency.
+
+    Parameter 0 (Drive) has an option, reduced drive: it scales the Drive to one
+    tenth both in the sound and in the displayed value. The Loop rack sets it on
+    its units, because they sit inside the delay's feedback path.
+
+    Drive and Tone glide over the frames of one process call (the racks call with
+    one frame, so a change is in force from the next frame); Output glides over
+    256 frames.
+*/
 class FXUDistortion final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 3; }
-    float getParameter (int index) override { return (index >= 0 && index < 3) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 3) values[index] = value; }
+    enum Parameter
+    {
+        driveParameter = 0,
+        toneParameter,
+        outputParameter,
+        numParameters
+    };
+
+    FXUDistortion() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Distortion"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    bool getParameterOption (int index) override { return index == driveParameter && reducedDrive; }
+    void setParameterOption (int index, bool on) override;
 
 private:
-    float values[6] {};
+    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
+    float getEffectiveDrive() const noexcept { return reducedDrive ? drive * 0.1f : drive; }
+    static float toneFrequency (float tone) noexcept { return 1000.0f + 7000.0f * std::pow (tone, 2.0f); }
+
+    static constexpr float defaults[numParameters] { 0.0f, 0.5f, 0.7f };
+
+    SimdBiquad preFilter, toneFilter, toneLowPassA, toneLowPassB;
+    bool reducedDrive = false;
+    float drive = defaults[driveParameter];
+    float tone = defaults[toneParameter];
+    ParameterSmoother outputRamp, driveRamp, toneRamp;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUDistortion)
 };

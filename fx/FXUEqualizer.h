@@ -6,19 +6,62 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/ParameterSmoother.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Equalizer: a Butterworth low cut (20..120 Hz), a low shelf (80..500 Hz) and
+    a high shelf (1600..18000 Hz) of +-24 dB, and a Butterworth high cut
+    (7500..20000 Hz), in that order.
+
+    Values are stored as set and converted to Hz and dB at the start of every
+    process call, where they become the targets of ramps over that call's frames
+    (the racks call with one frame, so a change is in force from the next frame).
+    The four filters are redesigned for every frame from the ramps.
+*/
 class FXUEqualizer final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 6; }
-    float getParameter (int index) override { return (index >= 0 && index < 6) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 6) values[index] = value; }
+    enum Parameter
+    {
+        loCutParameter = 0,
+        loShelfParameter,
+        loGainParameter,
+        hiCutParameter,
+        hiShelfParameter,
+        hiGainParameter,
+        numParameters
+    };
+
+    FXUEqualizer();
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Equalizer"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
+
+    static constexpr float defaults[numParameters] { 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f };
+
+    SimdFloat4 rateInLanes { 44100.0f };
+    SimdBiquad loCut, loShelf, hiShelf, hiCut;
+    float values[numParameters] { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    ParameterSmoother ramps[numParameters];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUEqualizer)
 };

@@ -6,19 +6,72 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/ParameterSmoother.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Filter: a resonant multimode filter, low-pass, band-pass or high-pass, with
+    a slope of one to four cascaded second-order stages (12 to 48 dB per octave).
+
+    Three cascades of four biquads (low, band, high) run side by side on every
+    frame, whatever the settings; the output crossfades between adjacent stage
+    counts and between adjacent types, so the slope and the type change smoothly
+    while their ramps move and switching needs no warm-up. The resonance above
+    the Butterworth Q shrinks as the slope grows, to 15 % at four stages.
+*/
 class FXUFilter final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 4; }
-    float getParameter (int index) override { return (index >= 0 && index < 4) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 4) values[index] = value; }
+    enum Parameter
+    {
+        frequencyParameter = 0,
+        resonanceParameter,
+        typeParameter,
+        ordersParameter,
+        numParameters
+    };
+
+    static constexpr int maxStages = 4;
+
+    FXUFilter() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+    int getParameterKind (int index) override { return index == typeParameter ? 2 : 0; }
+
     const char* getName() override { return "Filter"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override { reset(); }
+    void process (SimdFloat4* frames, int count) override;
+
+    /** Q from the normalised Resonance: 0.70710677 (none) to 6. */
+    static float resonanceToQ (float value) noexcept;
+
+    /** Cutoff in Hz from the normalised Frequency: 20 + 19980 v^3. */
+    static float valueToFrequency (float value) noexcept;
+
+    /** 0 low-pass below 0.33, 2 high-pass above 0.66, 1 band-pass between. */
+    static float valueToTypeState (float value) noexcept;
 
 private:
-    float values[6] {};
+    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
+
+    static constexpr float defaults[numParameters] { 1.0f, 0.0f, 0.0f, 0.0f };
+
+    ParameterSmoother frequencyRamp, qRamp, typeRamp, ordersRamp, orderBlendRamp;
+    float values[numParameters] { 1.0f, 0.0f, 0.0f, 0.0f };
+    SimdBiquad highPassStages[maxStages], lowPassStages[maxStages], bandPassStages[maxStages];
+    SimdFloat4 rateInLanes { 44100.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUFilter)
 };

@@ -7,18 +7,59 @@
 
 #include "FXUnit.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/**
+    Reverb: JUCE's stereo reverb driven by Width, Damping, Size and Mix.
+
+    Frames are copied into two channel buffers (halved, because the reverb
+    applies its dry level twice over, so the dry part comes out at 1 - Mix),
+    processed and copied back; lanes 2 and 3 come out as zeros. The reverb
+    glides its own levels when its settings change, so nothing is smoothed here.
+*/
 class FXUReverb final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 4; }
-    float getParameter (int index) override { return (index >= 0 && index < 4) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 4) values[index] = value; }
+    enum Parameter
+    {
+        widthParameter = 0,
+        dampingParameter,
+        sizeParameter,
+        mixParameter,
+        numParameters
+    };
+
+    /** Frames per pass through the channel buffers; longer calls go in pieces. */
+    static constexpr int bufferFrames = 16000;
+
+    FXUReverb();
+    ~FXUReverb() override = default;
+
+    void initialise() override;
+    void reset() override { reverb.reset(); }
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int, float value) override { return 100.0f * value; }
+
     const char* getName() override { return "Reverb"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override { reset(); }
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
+
+    static constexpr float defaults[numParameters] { 0.4f, 0.5f, 0.3f, 0.3f };
+
+    juce::Reverb reverb;
+    juce::Reverb::Parameters params;
+    juce::HeapBlock<float> left, right;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUReverb)
 };

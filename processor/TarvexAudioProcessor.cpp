@@ -7,7 +7,7 @@
 
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
-#include "StateChunkLayout.h"
+#include "StateChunk.h"
 #include "TempoDivision.h"
 
 #include <cmath>
@@ -17,65 +17,6 @@
 namespace
 {
     namespace PL = ParameterLayout;
-
-    /** Little-endian reader over untrusted bytes: a value whose bytes are not
-        all there reads as 0 and the reader stops at the end. */
-    class ChunkReader
-    {
-    public:
-        ChunkReader (const void* d, int n) noexcept : data (static_cast<const uint8_t*> (d)), size (n) {}
-
-        bool hasMore() const noexcept { return position < size; }
-
-        uint32_t readUInt32() noexcept
-        {
-            if (size - position < 4)
-            {
-                position = size;
-                return 0;
-            }
-
-            const uint32_t v = (uint32_t) data[position] | ((uint32_t) data[position + 1] << 8)
-                             | ((uint32_t) data[position + 2] << 16) | ((uint32_t) data[position + 3] << 24);
-            position += 4;
-            return v;
-        }
-
-        int32_t readInt32() noexcept { return (int32_t) readUInt32(); }
-
-        float readFloat() noexcept
-        {
-            const uint32_t bits = readUInt32();
-            float f;
-            std::memcpy (&f, &bits, sizeof (f));
-            return f;
-        }
-
-        void skip (int n) noexcept { position = juce::jmin (size, position + n); }
-
-    private:
-        const uint8_t* data;
-        int size;
-        int position = 0;
-    };
-
-    /** A stored parameter value: non-finite counts as missing (0), the rest is held to 0..1. */
-    float sanitiseValue (float v) noexcept
-    {
-        return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
-    }
-
-    void writeUInt32 (juce::MemoryOutputStream& out, uint32_t v)
-    {
-        out.writeInt ((int) v); // JUCE writes little-endian
-    }
-
-    void writeFloat (juce::MemoryOutputStream& out, float v)
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &v, sizeof (bits));
-        writeUInt32 (out, bits);
-    }
 
     constexpr double twoPi = 2.0 * 3.14159265358979323846;
 }
@@ -242,9 +183,10 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     delayLine.setSampleRate (rateF);
 
     // Tempo and song position. A host that reports no tempo, or a tempo that
-    // is not a finite positive number, leaves the last one in place.
-    bool hasPhase = false;
-    double phase = -1.0;
+    // is not a finite positive number, leaves the last one in place. The song
+    // position reaches the units as an angle while the host plays; -1 when it
+    // does not (a negative position in pre-roll is not passed on either).
+    double hostAngle = -1.0;
 
     if (auto* host = getPlayHead())
     {
@@ -256,10 +198,7 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             if (position->getIsPlaying())
             {
                 if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                {
-                    phase = std::fmod (*ppq, 512.0) * twoPi;
-                    hasPhase = true;
-                }
+                    hostAngle = std::fmod (*ppq, 512.0) * twoPi;
             }
         }
     }
@@ -275,35 +214,12 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
             rack.setUnitType (slot, slotTypes.getType (r, slot), slotTypes.takeChanged (r, slot));
 
+        float values[PL::parametersPerRack];
+
         for (int j = 0; j < PL::parametersPerRack; ++j)
-        {
-            const float x = parameterValue (base + j);
-            FXUnit* u = rack.getCurrentUnit (FXRack::slotOfParameter (j, FXRack::unitParameterCount));
-            const int p = FXRack::unitParameterOfParameter (j, FXRack::unitParameterCount);
+            values[j] = parameterValue (base + j);
 
-            if (u->isParameterTempoSynced (p))
-            {
-                const auto d = TempoDivision::fromValueInRange (x, u->getMinSyncDivision(), u->getMaxSyncDivision());
-                const double period = (60.0 / currentBpm) * (1.0 / d.factor);
-                u->applyTempoSync (p, x, period, rate);
-
-                if (hasPhase)
-                {
-                    const double angle = phase * d.factor;
-
-                    if (angle >= 0.0)
-                        u->setTempoPhase (angle);
-                }
-            }
-            else if (j >= FXRack::unitParameterCount)
-            {
-                u->setBypassed (x > 0.5f);
-            }
-            else if (p < u->getNumParameters())
-            {
-                u->setParameter (p, x);
-            }
-        }
+        rack.applyBlockParameters (values, currentBpm, rate, hostAngle);
     }
 
     // Global parameters.
@@ -390,29 +306,22 @@ void TarvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void TarvexAudioProcessor::writeStateChunk (juce::MemoryBlock& dest, bool presetOnly)
 {
-    juce::MemoryOutputStream out (dest, true);
+    StateChunk chunk;
 
     for (int i = 0; i < StateChunkLayout::numValues; ++i)
-        writeFloat (out, static_cast<juce::AudioProcessorParameter*> (parameters[(size_t) i])->getValue());
+        chunk.values[i] = static_cast<juce::AudioProcessorParameter*> (parameters[(size_t) i])->getValue();
 
     for (int rack = 0; rack < numRacks; ++rack)
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
-        {
-            const int type = slotTypes.getType (rack, slot);
-            writeUInt32 (out, (uint32_t) (isValidFXType (type) ? type : 0));
-        }
+            chunk.slotTypes[rack * FXRack::slotCount + slot] = slotTypes.getType (rack, slot);
 
-    if (presetOnly)
-        return;
+    chunk.compactView = compactView.load();
+    chunk.selectedRack = selectedRack.load();
+    chunk.mixLock = mixLock.load();
+    chunk.feedbackMode = static_cast<juce::AudioProcessorParameter*> (parameters[PL::feedbackMode])->getValue();
 
-    writeUInt32 (out, 0);
-    writeUInt32 (out, 0);
-    out.writeByte (0);
-    writeUInt32 (out, 0);
-    writeUInt32 (out, (uint32_t) compactView.load());
-    writeUInt32 (out, (uint32_t) selectedRack.load());
-    writeUInt32 (out, (uint32_t) mixLock.load());
-    writeFloat (out, static_cast<juce::AudioProcessorParameter*> (parameters[PL::feedbackMode])->getValue());
+    const auto bytes = chunk.encode (presetOnly);
+    dest.append (bytes.data(), bytes.size());
 }
 
 void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool presetOnly)
@@ -420,14 +329,13 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
     if (data == nullptr || size < 0)
         return;
 
+    const auto chunk = StateChunk::decode (data, size, presetOnly);
+
     {
         const juce::ScopedLock sl (getCallbackLock());
-        ChunkReader in (data, size);
 
         for (int i = 0; i < StateChunkLayout::numValues; ++i)
         {
-            const float v = sanitiseValue (in.readFloat());
-
             if (i == PL::freeze)
                 continue; // a restored state never freezes the delay
 
@@ -439,15 +347,12 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
                 continue;
             }
 
-            setParameterQuietly (i, v);
+            setParameterQuietly (i, chunk.values[i]);
         }
 
         for (int rack = 0; rack < numRacks; ++rack)
             for (int slot = 0; slot < FXRack::slotCount; ++slot)
-            {
-                const int32_t type = in.readInt32();
-                slotTypes.setType (rack, slot, isValidFXType (type) ? type : fxEmpty);
-            }
+                slotTypes.setType (rack, slot, chunk.slotTypes[rack * FXRack::slotCount + slot]);
 
         if (presetOnly)
         {
@@ -461,16 +366,10 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
         }
         else
         {
-            in.skip (StateChunkLayout::reservedSize);
-
-            compactView.store (juce::jlimit (0, 1, (int) in.readInt32()));
-
-            const bool hasSelectedRack = in.hasMore();
-            const int32_t rackValue = in.readInt32();
-            selectedRack.store (! hasSelectedRack ? 0 : ((uint32_t) rackValue <= 2u ? (int) rackValue : 1));
-
-            mixLock.store (in.readInt32());
-            setParameterQuietly (PL::feedbackMode, sanitiseValue (in.readFloat()));
+            compactView.store (chunk.compactView);
+            selectedRack.store (chunk.selectedRack);
+            mixLock.store (chunk.mixLock);
+            setParameterQuietly (PL::feedbackMode, chunk.feedbackMode);
         }
 
         applyTimeFromParameters (true);

@@ -35,21 +35,31 @@ inline void runProcessorBenchmark (benchmark::State& state, TarvexAudioProcessor
     processor.setPlayConfigDetails (2, 2, benchSampleRate, benchBlockSize);
     processor.prepareToPlay (benchSampleRate, benchBlockSize);
 
+    // One second of a stereo test signal, made before timing starts.
+    const int signalLength = (int) benchSampleRate;
+    juce::AudioBuffer<float> signal (2, signalLength);
+
+    for (int n = 0; n < signalLength; ++n)
+    {
+        const float x = 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 220.0 * n / benchSampleRate);
+        signal.setSample (0, n, x);
+        signal.setSample (1, n, 0.8f * x);
+    }
+
     juce::AudioBuffer<float> buffer (2, benchBlockSize);
     juce::MidiBuffer midi;
     int64_t frames = 0;
-    double t = 0.0;
+    int position = 0;
 
     for (auto _ : state)
     {
-        for (int n = 0; n < benchBlockSize; ++n)
-        {
-            const float x = 0.5f * (float) std::sin (t);
-            buffer.setSample (0, n, x);
-            buffer.setSample (1, n, 0.8f * x);
-            t += 2.0 * 3.14159265358979 * 220.0 / benchSampleRate;
-        }
+        if (position + benchBlockSize > signalLength)
+            position = 0;
 
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, signal, ch, position, benchBlockSize);
+
+        position += benchBlockSize;
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         frames += benchBlockSize;

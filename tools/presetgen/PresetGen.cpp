@@ -19,7 +19,7 @@
 
 #include "fx/FXTypeNames.h"
 #include "processor/ParameterLayout.h"
-#include "processor/StateChunkLayout.h"
+#include "processor/StateChunk.h"
 
 #include <cerrno>
 #include <cmath>
@@ -39,8 +39,7 @@ namespace
     struct Preset
     {
         std::string category, file;
-        float values[StateChunkLayout::numValues] {};
-        int32_t slotTypes[StateChunkLayout::numSlotTypes] {};
+        StateChunk state;
     };
 
     std::string trim (const std::string& s)
@@ -157,12 +156,12 @@ namespace
                 preset.file = value;
             else if (auto p = parameterByName.find (key); p != parameterByName.end())
             {
-                if (! parseValue (value, preset.values[p->second]))
+                if (! parseValue (value, preset.state.values[p->second]))
                     return fail ("'" + value + "' is not a value in 0..1");
             }
             else if (auto s = slotByName.find (key); s != slotByName.end())
             {
-                if (! parseType (value, preset.slotTypes[s->second]))
+                if (! parseType (value, preset.state.slotTypes[s->second]))
                     return fail ("'" + value + "' is not a unit type");
             }
             else
@@ -178,31 +177,7 @@ namespace
         return true;
     }
 
-    void putLE32 (std::vector<unsigned char>& out, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            out.push_back ((unsigned char) (v >> (8 * i)));
-    }
-
-    std::vector<unsigned char> makeBody (const Preset& preset)
-    {
-        std::vector<unsigned char> body;
-        body.reserve (StateChunkLayout::presetBodySize);
-
-        for (float v : preset.values)
-        {
-            uint32_t bits;
-            std::memcpy (&bits, &v, 4);
-            putLE32 (body, bits);
-        }
-
-        for (int32_t t : preset.slotTypes)
-            putLE32 (body, (uint32_t) t);
-
-        return body;
-    }
-
-    bool writeFile (const std::string& path, const std::vector<unsigned char>& bytes)
+    bool writeFile (const std::string& path, const std::vector<uint8_t>& bytes)
     {
         std::ofstream out (path, std::ios::binary | std::ios::trunc);
         out.write (reinterpret_cast<const char*> (bytes.data()), (std::streamsize) bytes.size());
@@ -246,7 +221,7 @@ int main (int argc, char** argv)
             continue;
         }
 
-        ok = writeFile (outDir + "/" + baseName (argv[i]) + ".tvx", makeBody (preset)) && ok;
+        ok = writeFile (outDir + "/" + baseName (argv[i]) + ".tvx", preset.state.encode (true)) && ok;
     }
 
     return ok ? 0 : 1;

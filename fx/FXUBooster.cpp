@@ -1,0 +1,96 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "FXUBooster.h"
+#include "Saturation.h"
+
+namespace
+{
+    constexpr int boosterRampFrames = 256;
+    constexpr float bassShelfHz = 200.0f;
+    constexpr float trebleShelfHz = 4000.0f;
+    constexpr float shelfSlope = 0.7f;
+}
+
+void FXUBooster::initialise()
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        ramps[i].setImmediate (defaults[i]);
+        ramps[i].setRampLength (boosterRampFrames);
+    }
+}
+
+void FXUBooster::reset()
+{
+    lowShelf.reset();
+    highShelf.reset();
+}
+
+void FXUBooster::setSampleRate (float rate)
+{
+    FXUnit::setSampleRate (rate);
+    rateInLanes = SimdFloat4 (rate);
+}
+
+float FXUBooster::getParameter (int index)
+{
+    return isParameter (index) ? ramps[index].target : 0.0f;
+}
+
+void FXUBooster::setParameter (int index, float value)
+{
+    if (! isParameter (index))
+        return;
+
+    // NaN-safe clamp to the normalised range
+    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+
+    ramps[index].setRampLength (boosterRampFrames);
+    ramps[index].setTarget (value);
+}
+
+float FXUBooster::getDefaultValue (int index)
+{
+    return isParameter (index) ? defaults[index] : 0.0f;
+}
+
+const char* FXUBooster::getParameterName (int index)
+{
+    static const char* const names[numParameters] { "Boost", "Bass", "Treble" };
+    return isParameter (index) ? names[index] : "";
+}
+
+void FXUBooster::snapParameters()
+{
+    for (auto& ramp : ramps)
+    {
+        ramp.snap();
+        ramp.setRampLength (boosterRampFrames);
+    }
+
+    reset();
+}
+
+void FXUBooster::process (SimdFloat4* frames, int count)
+{
+    if (frames == nullptr || count <= 0)
+        return;
+
+    const SimdFloat4 bassFrequency (bassShelfHz), trebleFrequency (trebleShelfHz), slope (shelfSlope);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float bass = ramps[bassParameter].getNextValue();
+        const float treble = ramps[trebleParameter].getNextValue();
+        const float boost = ramps[boostParameter].getNextValue();
+
+        lowShelf.setCoefficients (SimdBiquadCoefficients::makeLowShelf (rateInLanes, bassFrequency, slope, SimdFloat4 (1.0f + 5.0f * bass)));
+        highShelf.setCoefficients (SimdBiquadCoefficients::makeHighShelf (rateInLanes, trebleFrequency, slope, SimdFloat4 (1.0f + 5.0f * treble)));
+
+        const SimdFloat4 x = highShelf.processSample (lowShelf.processSample (frames[i]));
+        frames[i] = (1.0f + 5.0f * boost) * exponentialSaturate (x, 0.5f * boost);
+    }
+}

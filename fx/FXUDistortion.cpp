@@ -1,0 +1,158 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "FXUDistortion.h"
+#include "Saturation.h"
+
+namespace
+{
+    constexpr int outputRampFrames = 256;
+    constexpr float preFilterHz = 80.0f;
+    constexpr float tonePeakQ = 0.3f;
+    constexpr float toneLowPassQ = 0.7f;
+}
+
+void FXUDistortion::initialise()
+{
+    sampleRate = 44100.0f;
+    drive = defaults[driveParameter];
+    tone = defaults[toneParameter];
+    outputRamp.setRampLength (outputRampFrames);
+    outputRamp.setTarget (defaults[outputParameter]);
+}
+
+void FXUDistortion::reset()
+{
+    preFilter.reset();
+    toneFilter.reset();
+    toneLowPassA.reset();
+    toneLowPassB.reset();
+}
+
+void FXUDistortion::setSampleRate (float rate)
+{
+    sampleRate = rate;
+}
+
+float FXUDistortion::getParameter (int index)
+{
+    switch (index)
+    {
+        case driveParameter:  return drive;
+        case toneParameter:   return tone;
+        case outputParameter: return outputRamp.target;
+        default:              return 0.0f;
+    }
+}
+
+void FXUDistortion::setParameter (int index, float value)
+{
+    // NaN-safe clamp to the normalised range
+    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+
+    switch (index)
+    {
+        case driveParameter: drive = value; break;
+        case toneParameter:  tone = value; break;
+
+        case outputParameter:
+            outputRamp.setRampLength (outputRampFrames);
+            outputRamp.setTarget (value);
+            break;
+
+        default: break;
+    }
+}
+
+float FXUDistortion::getDefaultValue (int index)
+{
+    return isParameter (index) ? defaults[index] : 0.0f;
+}
+
+float FXUDistortion::toDisplayValue (int index, float value)
+{
+    switch (index)
+    {
+        case driveParameter:  return reducedDrive ? 10.0f * value : 100.0f * value;
+        case toneParameter:   return toneFrequency (value);
+        case outputParameter: return gainToDecibels (value);
+        default:              return value;
+    }
+}
+
+const char* FXUDistortion::getParameterName (int index)
+{
+    static const char* const names[numParameters] { "Drive", "Tone", "Output" };
+    return isParameter (index) ? names[index] : "";
+}
+
+const char* FXUDistortion::getParameterLabel (int index)
+{
+    static const char* const labels[numParameters] { "%", "Hz", "dB" };
+    return isParameter (index) ? labels[index] : "";
+}
+
+void FXUDistortion::setParameterOption (int index, bool on)
+{
+    if (index == driveParameter)
+        reducedDrive = on;
+}
+
+void FXUDistortion::snapParameters()
+{
+    outputRamp.snap();
+    outputRamp.setRampLength (outputRampFrames);
+
+    driveRamp.setImmediate (getEffectiveDrive());
+    driveRamp.setRampLength (outputRampFrames);
+
+    toneRamp.setImmediate (toneFrequency (tone));
+    toneRamp.setRampLength (outputRampFrames);
+}
+
+void FXUDistortion::process (SimdFloat4* frames, int count)
+{
+    if (frames == nullptr || count <= 0)
+        return;
+
+    driveRamp.setRampLength (count);
+    driveRamp.setTarget (getEffectiveDrive());
+    toneRamp.setRampLength (count);
+    toneRamp.setTarget (toneFrequency (tone));
+
+    const SimdFloat4 rate (sampleRate);
+    preFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (rate, SimdFloat4 (preFilterHz)));
+
+    const SimdFloat4 peakQ (tonePeakQ), lowPassQ (toneLowPassQ);
+    const SimdFloat4 minusOne (-1.0f), one (1.0f);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const SimdFloat4 x = preFilter.processSample (frames[i]);
+
+        const float h = driveRamp.getNextValue();
+        const float o = toneRamp.getNextValue();
+
+        toneFilter.setCoefficients (SimdBiquadCoefficients::makePeak (rate, SimdFloat4 (o), peakQ, SimdFloat4 (5.0f * h + 1.0f)));
+
+        const auto lowPass = SimdBiquadCoefficients::makeLowPass (rate, SimdFloat4 (toneRamp.current), lowPassQ);
+        toneLowPassA.setCoefficients (lowPass);
+        toneLowPassB.setCoefficients (lowPass);
+
+        // high-gain exponential clipper, odd-symmetric around zero
+        const SimdFloat4 p = toneFilter.processSample (x);
+        const SimdFloat4 g = (15.0f * (h + 0.1f)) * p;
+        SimdFloat4 y = simdExp (g) - 1.0f;
+        simdSelectGreater (y, p, simdZero, 1.0f - simdExp (-g));
+
+        // cubic soft clipper on a signal limited to +-1, so it stays within +-1
+        const SimdFloat4 m = toneLowPassA.processSample (y);
+        const SimdFloat4 n = simdMin (simdMax ((3.0f * h + 1.0f) * m, minusOne), one);
+        const SimdFloat4 c3 = 1.5f * n - 0.5f * (n * n * n);
+
+        const SimdFloat4 s = exponentialSaturate (c3, driveRamp.current);
+        frames[i] = toneLowPassB.processSample (outputRamp.getNextValue() * s);
+    }
+}

@@ -1,0 +1,105 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "FXUReverb.h"
+
+FXUReverb::FXUReverb()
+    : left ((size_t) bufferFrames, true)
+    , right ((size_t) bufferFrames, true)
+{
+}
+
+void FXUReverb::initialise()
+{
+    params.width = defaults[widthParameter];
+    params.damping = defaults[dampingParameter];
+    params.roomSize = defaults[sizeParameter];
+    params.wetLevel = defaults[mixParameter];
+    params.dryLevel = 1.0f - defaults[mixParameter];
+    params.freezeMode = 0.0f;
+
+    reverb.setParameters (params);
+    reverb.setSampleRate (44100.0);
+}
+
+void FXUReverb::setSampleRate (float rate)
+{
+    FXUnit::setSampleRate (rate);
+
+    if (rate > 0.0f)
+        reverb.setSampleRate ((double) rate);
+}
+
+float FXUReverb::getParameter (int index)
+{
+    switch (index)
+    {
+        case widthParameter:   return params.width;
+        case dampingParameter: return params.damping;
+        case sizeParameter:    return params.roomSize;
+        case mixParameter:     return params.wetLevel;
+        default:               return 0.0f;
+    }
+}
+
+void FXUReverb::setParameter (int index, float value)
+{
+    // NaN-safe clamp to the normalised range
+    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+
+    switch (index)
+    {
+        case widthParameter:   params.width = value; break;
+        case dampingParameter: params.damping = value; break;
+        case sizeParameter:    params.roomSize = value; break;
+
+        case mixParameter:
+            params.wetLevel = value;
+            params.dryLevel = 1.0f - value;
+            break;
+
+        default: break;
+    }
+}
+
+float FXUReverb::getDefaultValue (int index)
+{
+    return isParameter (index) ? defaults[index] : 0.0f;
+}
+
+const char* FXUReverb::getParameterName (int index)
+{
+    static const char* const names[numParameters] { "Width", "Damping", "Size", "Mix" };
+    return isParameter (index) ? names[index] : "";
+}
+
+const char* FXUReverb::getParameterLabel (int index)
+{
+    return isParameter (index) ? "%" : "";
+}
+
+void FXUReverb::process (SimdFloat4* frames, int count)
+{
+    if (frames == nullptr || count <= 0)
+        return;
+
+    for (int start = 0; start < count; start += bufferFrames)
+    {
+        SimdFloat4* piece = frames + start;
+        const int length = juce::jmin (bufferFrames, count - start);
+
+        for (int i = 0; i < length; ++i)
+        {
+            left[i] = 0.5f * piece[i].lane0();
+            right[i] = 0.5f * piece[i].lane1();
+        }
+
+        reverb.setParameters (params);
+        reverb.processStereo (left.get(), right.get(), length);
+
+        for (int i = 0; i < length; ++i)
+            piece[i] = SimdFloat4 (left[i], right[i], 0.0f, 0.0f);
+    }
+}

@@ -1,0 +1,27 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "../dsp/SimdMath.h"
+
+/**
+    The exponential soft clipper of the Booster and the Distortion, lane by lane:
+    with k = drive + 1, y = 1 - e^(-k x) for x > 0 and e^(k x) - 1 otherwise.
+
+    The curve is odd-symmetric, has slope k at zero and tends to +-1, so drive 0
+    still compresses full-scale signals towards +-1. Both exponentials are the
+    SIMD kernel, which clamps its argument to +-88.376, so any input is finite.
+*/
+inline SimdFloat4 exponentialSaturate (const SimdFloat4& x, float drive) noexcept
+{
+    const SimdFloat4 u = (drive + 1.0f) * x;
+    const SimdFloat4 p = simdExp (-u);
+    const SimdFloat4 q = simdExp (u);
+
+    SimdFloat4 y = q - 1.0f;
+    simdSelectGreater (y, x, simdZero, 1.0f - p);
+    return y;
+}
