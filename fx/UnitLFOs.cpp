@@ -246,21 +246,19 @@ SimdFloat4 DutySineLFO::next() noexcept
     phase += SimdFloat4 (incrementRamp.getNextValue());
     simdSelectGreater (phase, phase, SimdFloat4 (1.0f), phase - 1.0f);
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, phase.v);
-    bool repaired = false;
+    const __m128 inside = _mm_and_ps (_mm_cmpge_ps (phase.v, _mm_setzero_ps()), _mm_cmple_ps (phase.v, _mm_set1_ps (1.0f)));
 
-    for (auto& x : lanes)
+    if (_mm_movemask_ps (inside) != 0xf)
     {
-        if (! (x >= 0.0f && x <= 1.0f))
-        {
-            x = std::isfinite (x) ? x - std::floor (x) : 0.0f;
-            repaired = true;
-        }
-    }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, phase.v);
 
-    if (repaired)
+        for (auto& x : lanes)
+            if (! (x >= 0.0f && x <= 1.0f))
+                x = std::isfinite (x) ? x - std::floor (x) : 0.0f;
+
         phase = _mm_load_ps (lanes);
+    }
 
     // phase^k as exp (k ln phase), the exponent held to the range of the float
     // exponential; phase 0 gives 0.
