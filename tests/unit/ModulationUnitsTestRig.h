@@ -13,7 +13,6 @@
 
 #include <fx/FXCatalog.h>
 #include <fx/FXRack.h>
-#include <processor/TempoDivision.h>
 
 #include <algorithm>
 #include <array>
@@ -93,31 +92,22 @@ public:
         return out;
     }
 
+    /** The rack's block step, as the processor runs it: slot 0 gets the six
+        values and the bypass, the other slots stay empty. */
     void pushParameters()
     {
-        double phase = -1.0;
+        double angle = -1.0;
 
         if (transport.playing)
-            phase = std::fmod (transport.ppqPosition, 512.0) * 2.0 * 3.14159265358979323846;
+            angle = std::fmod (transport.ppqPosition, 512.0) * 2.0 * 3.14159265358979323846;
 
-        for (int j = 0; j < FXRack::parametersPerSlot; ++j)
-        {
-            const float x = values[(size_t) j];
+        float rackValues[28] {};
 
-            if (rack->isParameterTempoSynced (j))
-            {
-                FXUnit* u = unit();
-                const auto d = TempoDivision::fromValueInRange (x, u->getMinSyncDivision(), u->getMaxSyncDivision());
-                const double period = (60.0 / transport.bpm) * (1.0 / d.factor);
-                rack->applyTempoSync (j, x, period, rate, phase >= 0.0 ? phase * d.factor : -1.0);
-            }
-            else
-            {
-                rack->setParameter (j, x);
-            }
-        }
+        for (int p = 0; p < FXRack::parametersPerSlot; ++p)
+            rackValues[p] = values[(size_t) p];
 
-        rack->setParameter (FXRack::unitParameterCount, bypass);
+        rackValues[FXRack::unitParameterCount] = bypass;
+        rack->applyBlockParameters (rackValues, transport.bpm, rate, angle);
     }
 
     double rate;
