@@ -89,4 +89,19 @@ struct SoftKneeCurve4
         simdSelectLess (result, levelDb, threshold - halfKnee, belowKnee);
         return result;
     }
+
+    /** Lane-wise gain change in dB for linear levels (>= 0).
+
+        Levels below levelFloor (and NaN levels) are read as levelFloor before
+        the logarithm, so the result is always finite; a level of 0 or below
+        gives belowKnee whatever the floor.
+    */
+    SimdFloat4 gainDecibelsForLevel (const SimdFloat4& level, const SimdFloat4& levelFloor, const SimdFloat4& belowKnee) const noexcept
+    {
+        // 20 / ln 10: natural logarithm to decibels
+        const SimdFloat4 levelDb = simdLog (simdMax (level, levelFloor)) * 8.68588963806503f;
+        SimdFloat4 result = gainDecibels (levelDb, belowKnee);
+        simdSelectLessEqual (result, level, SimdFloat4(), belowKnee);
+        return result;
+    }
 };

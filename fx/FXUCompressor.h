@@ -5,20 +5,81 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
+#include "CompressorCore.h"
 #include "FXUnit.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    Compressor: ratio 10 with a 2 dB soft knee, left and right compressed
+    separately.
+
+    Sustain sets the threshold (0 to -48 dB) with automatic make-up gain of
+    half the reduction at 0 dBFS (0 to +21.6 dB); Type picks the envelope
+    times; Output is a linear gain of 2 * value (unity at 0.5). The detector
+    is high-passed at 80 Hz so that rumble and DC do not pump the gain.
+
+    After two slots swap places the unit fades from the dry signal to its own
+    output over 2048 frames (startFadeIn).
+*/
 class FXUCompressor final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 3; }
-    float getParameter (int index) override { return (index >= 0 && index < 3) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 3) values[index] = value; }
+    enum ParameterIndex
+    {
+        sustainIndex = 0,
+        outputIndex = 1,
+        typeIndex = 2,
+        numParameters = 3
+    };
+
+    /** The two Type states: 0 (value below 0.5) has the short envelope times,
+        attack 1 ms and release 50 ms, 1 the long ones, 20 ms and 200 ms. */
+    enum TypeState
+    {
+        typeFast = 0,
+        typeSlow = 1
+    };
+
+    static constexpr float fastAttackSeconds = 0.001f;
+    static constexpr float fastReleaseSeconds = 0.05f;
+    static constexpr float slowAttackSeconds = 0.02f;
+    static constexpr float slowReleaseSeconds = 0.2f;
+
+    /** The caption of a Type state: "FAST" for 0, "SLOW" for 1, empty otherwise. */
+    static const char* getTypeStateName (int state) noexcept;
+
+    FXUCompressor();
+    ~FXUCompressor() override = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+    int getParameterKind (int index) override;
+
     const char* getName() override { return "Compressor"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void startFadeIn() override;
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    void installCurve() noexcept;
+    void updateEnvelopeTimes() noexcept;
+
+    CompressorCore core;
+    float sustain = 0.0f;
+    float type = 0.0f;
+    int appliedTypeState = -1;
+    SimdBiquad detectorFilter;
+    ParameterSmoother output;
+    ParameterSmoother fade;
+    float defaults[numParameters] { 0.0f, 0.5f, 0.0f };
 };

@@ -5,20 +5,68 @@
 
 #pragma once
 
+#include "BandSplitter.h"
+#include "CompressorCore.h"
 #include "FXUnit.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    Multiband gate: each channel is split into four bands (crossovers at 200,
+    2000 and 6000 Hz), every band of every channel is gated by its own level
+    against its own threshold, and the bands are summed again.
+
+    The gate is an inverted compressor: a ratio-200 curve with a 3 dB knee takes
+    a band far above its threshold down by almost its whole excess, so the
+    gain g is small and the band passes with 1 - g; below the knee there is no
+    reduction, g rises to 1 and the band fades out. The envelope's attack
+    therefore sets how fast a band opens (10, 7, 4 and 2 ms scaled by 1/2.197
+    from bass to treble) and its release how fast it closes (Release: 5 to
+    105 ms, shorter towards the treble, scaled likewise).
+
+    Thresholds run from -160 dB (value 0) to 0 dB (value 1). Parameters are
+    stored unsmoothed and take effect at the next process call.
+*/
 class FXUMBGate final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 5; }
-    float getParameter (int index) override { return (index >= 0 && index < 5) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 5) values[index] = value; }
+    enum ParameterIndex
+    {
+        thresholdBassIndex = 0,
+        thresholdLowMidIndex = 1,
+        thresholdHighMidIndex = 2,
+        thresholdTrebleIndex = 3,
+        releaseIndex = 4,
+        numParameters = 5
+    };
+
+    FXUMBGate();
+    ~FXUMBGate() override = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Gate"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    /** Closing times in seconds of the four bands for a normalised Release. */
+    static SimdFloat4 releaseTimesFor (float release) noexcept;
 
 private:
-    float values[6] {};
+    void updateCores() noexcept;
+
+    CompressorCore cores[2]; // left, right; lane k carries band k
+    MultibandSplitter splitter;
+    float values[numParameters] {};
+    float defaults[numParameters] { 0.0f, 0.0f, 0.0f, 0.0f, 0.3f };
+    float appliedRelease = -1.0f;
 };

@@ -5,20 +5,85 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
+#include "../dsp/SoftKneeCurve.h"
+#include "BandSplitter.h"
 #include "FXUnit.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    Tape saturation: each channel is split into four bands (crossovers at
+    419.6, 1818.2 and 5015 Hz); every band is driven into its own static
+    soft-knee compression curve (a memoryless saturator), the saturated bands
+    are summed, scaled by the Gloss level and shaped by a tone chain whose
+    curve follows Quality, and the result is mixed with the unsaturated band
+    sum.
+
+    The tone chain is four filters - low-pass (12.8 to 21.8 kHz), high-pass
+    (71 Hz), high shelf (4.6 kHz) and low shelf (196 Hz) - run as one 4-lane
+    biquad in a three-frame pipeline: each frame moves every value one lane
+    down, so a sample passes the four filters on four successive frames. The
+    dry band sum is delayed by the same three frames, so wet and dry stay
+    aligned.
+
+    All parameters ramp linearly over 256 frames.
+*/
 class FXUTapeSaturation final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 5; }
-    float getParameter (int index) override { return (index >= 0 && index < 5) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 5) values[index] = value; }
+    enum ParameterIndex
+    {
+        inputIndex = 0,
+        outputIndex = 1,
+        glossIndex = 2,
+        qualityIndex = 3,
+        mixIndex = 4,
+        numParameters = 5
+    };
+
+    FXUTapeSaturation();
+    ~FXUTapeSaturation() override = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
+    int getNumParameters() override { return numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Tape Saturation"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    /** Clears the signal state like reset; parameter ramps under way continue. */
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    /** Input and Output gain in dB for a normalised value: -48 to +24 dB. */
+    static float gainDecibelsFor (float value) noexcept { return 72.0f * value - 48.0f; }
 
 private:
-    float values[6] {};
+    void designFilters (float quality) noexcept;
+    void updateDerivedValues (float input, float output, float gloss, float quality) noexcept;
+
+    float defaults[numParameters] { 0.66666698f, 0.66666698f, 0.7f, 0.7f, 1.0f };
+
+    SimdBiquad wetFilters[2];          // tone chain per channel
+    SimdFloat4 wetRegisters[2];        // its three-frame pipeline
+    SimdFloat4 dryRegisters[2];        // the dry band sum, delayed alike
+    MultibandSplitter splitter;        // left and right in lanes 0 and 1
+    SoftKneeCurve4 saturationCurve;    // lane k acts on band k
+
+    ParameterSmoother smoothers[numParameters];
+
+    float designedQuality = 0.7f;
+    float drive = 1.0f;
+    SimdFloat4 glossGain { 0.15f };
+
+    // derived gains, recomputed only when their ramp moves
+    float derivedInput = -1.0f, inputGain = 1.0f;
+    float derivedOutput = -1.0f, outputGain = 1.0f;
+    float derivedGloss = -1.0f;
 };

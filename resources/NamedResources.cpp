@@ -14,7 +14,7 @@ const void* findNamedResource (const char* name, int& size)
     if (name == nullptr || *name == 0)
         return nullptr;
 
-    // The generated table hashes the name (h = 31 h + signed byte) and
+    // The generated table hashes the name as hashResourceName does and
     // compares hashes only.
     const void* data = TarvexBinaryData::getNamedResource (name, size);
 
@@ -22,4 +22,15 @@ const void* findNamedResource (const char* name, int& size)
         size = 0;
 
     return data;
+}
+
+unsigned int hashResourceName (const char* name)
+{
+    unsigned int hash = 0;
+
+    if (name != nullptr)
+        for (; *name != 0; ++name)
+            hash = 31u * hash + (unsigned int) (int) (signed char) *name;
+
+    return hash;
 }

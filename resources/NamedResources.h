@@ -12,3 +12,11 @@
     from any thread.
 */
 const void* findNamedResource (const char* name, int& size);
+
+/**
+    The hash under which the table finds a name: h = 31 h + b over the name's
+    bytes b taken as signed 8-bit values, in unsigned 32-bit arithmetic that
+    wraps. The lookup compares these hashes only, never the names, so the
+    names in the table must all hash differently.
+*/
+unsigned int hashResourceName (const char* name);
