@@ -5,20 +5,48 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
+#include "FXDelayLine.h"
 #include "FXUnit.h"
+#include "UnitLFOs.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    One delay tap of 1 to about 200 frames (at 44100 Hz; the same time at
+    other rates) swept by a sine LFO, the right lane's sweep up to half a
+    cycle ahead of the left, mixed with the dry signal.
+*/
 class FXUChorus final : public FXUnit
 {
 public:
+    FXUChorus() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 4; }
-    float getParameter (int index) override { return (index >= 0 && index < 4) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 4) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Chorus"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    ParameterSmoother* ramp (int index) noexcept;
+
+    SimdFloat4 rateVector { 44100.0f };
+    SimdFloat4 rateRatio { 1.0f };
+    ParameterSmoother speed, amount, stereo, mix;
+    WavetableLFO lfo;
+    FXDelayLine line;
+
+    static constexpr float defaults[4] { 0.2f, 0.2f, 0.5f, 0.5f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUChorus)
 };

@@ -5,20 +5,115 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
+#include "FXDelayLine.h"
 #include "FXUnit.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    Feedback delay of 50 ms to 1 s (or a tempo division of the host tempo)
+    whose wet signal passes a resonant low-pass and a high-pass before it is
+    mixed with the dry signal. The feedback runs unfiltered.
+
+    The delay glides to a new time with a 0.2 s exponential approach, so time
+    changes bend the pitch of the repeats instead of clicking.
+*/
 class FXUDelay final : public FXUnit
 {
 public:
+    FXUDelay() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 6; }
-    float getParameter (int index) override { return (index >= 0 && index < 6) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 6) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Delay"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    bool isParameterTempoSynced (int index) override { return index == 0 && sync; }
+    void applyTempoSync (int index, float value, double periodSeconds, double sampleRate) override;
+    double getMinSyncDivision() override { return 0.25; }
+    double getMaxSyncDivision() override { return 4.0; }
+
+    /** Lane 0 of the delay the line is set to, in frames. */
+    float getCurrentDelayFrames() const noexcept { return line.getDelay().lane0(); }
+    int getLineLength() const noexcept { return line.getLength(); }
 
 private:
-    float values[6] {};
+    /** The delay every process call glides towards: the synced length while Sync
+        is on and a synced length has arrived, otherwise the free Time. */
+    float targetDelayFrames() const noexcept;
+    float freeDelayFrames() const noexcept;
+    void designFilters (float lowPassHz, float highPassHz) noexcept;
+
+    /** Four-lane ramp of the delay in frames, restarted at every call with
+        1/length of the remaining distance per frame. It keeps the distance
+        to the target rather than the position, so the approach never stalls
+        short of the target through float rounding near a long delay. */
+    struct Glide
+    {
+        SimdFloat4 target, offset, step;
+        int remaining = 0;
+        int length = 256;
+
+        /** A new target keeps the current position. */
+        void restart (const SimdFloat4& newTarget, int frames) noexcept
+        {
+            if (_mm_movemask_ps (_mm_cmpneq_ps (newTarget.v, target.v)) != 0)
+            {
+                offset = (target + offset) - newTarget;
+                target = newTarget;
+            }
+
+            length = remaining = frames;
+            step = offset / (float) frames;
+        }
+
+        void snapTo (const SimdFloat4& position) noexcept
+        {
+            target = position;
+            offset = step = SimdFloat4();
+            remaining = 0;
+        }
+
+        SimdFloat4 next() noexcept
+        {
+            if (remaining > 0)
+            {
+                offset -= step;
+                --remaining;
+            }
+
+            return target + offset;
+        }
+    };
+
+    SimdBiquad lowPass, highPass;
+    FXDelayLine line;
+    float time = 0.05f;
+    Glide delayGlide;
+    bool sync = false;
+    bool syncedDelayValid = false;
+    float syncedDelayFrames = 0.0f;
+    float feedback = 0.2f;
+    ParameterSmoother feedbackGain;
+    float lp = 0.35f;
+    ParameterSmoother lpFrequency;
+    float hp = 0.0f;
+    ParameterSmoother hpFrequency;
+    ParameterSmoother mix;
+    SimdFloat4 rateVector { 44100.0f };
+
+    static constexpr float defaults[6] { 0.05f, 0.2f, 0.0f, 0.35f, 0.0f, 0.3f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUDelay)
 };

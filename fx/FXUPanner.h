@@ -5,20 +5,59 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
+#include "UnitLFOs.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Auto-panner: an LFO (raised cosine, or a square with slewed edges) swings
+    the stereo balance around a static pan position, free-running or locked to
+    the host tempo. While the host plays with Sync on, the LFO restarts every
+    block at the angle of the song position, so it stays in time with the song.
+*/
 class FXUPanner final : public FXUnit
 {
 public:
+    FXUPanner() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 5; }
-    float getParameter (int index) override { return (index >= 0 && index < 5) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 5) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Roder Panne(e)r"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    bool isParameterTempoSynced (int index) override { return index == 1 && sync.target >= 0.5f; }
+    void setTempoPhase (double phase) override { lfo.setPhase (phase); }
+    void applyTempoSync (int index, float value, double periodSeconds, double sampleRate) override;
+    double getMinSyncDivision() override { return 0.25; }
+    double getMaxSyncDivision() override { return 4.0; }
+
+    /** LFO rate target in Hz. */
+    float getRateHz() const noexcept { return rate.target; }
+    float getLfoPhase() const noexcept { return lfo.phase; }
 
 private:
-    float values[6] {};
+    ParameterSmoother* ramp (int index) noexcept;
+
+    ShapedLFO lfo;
+    float squareState = 0.0f;
+    float unitRate = 44100.0f;
+    ParameterSmoother width, rate, waveform, sync, pan;
+
+    static constexpr float defaults[5] { 0.25f, 0.25f, 0.0f, 0.0f, 0.5f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUPanner)
 };

@@ -5,20 +5,65 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
+#include "UnitLFOs.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+/**
+    A chain of 1 to 7 second-order all-pass sections (Q 1/sqrt 2) at a common
+    frequency swept by a sine LFO up to 4000 Hz above a centre frequency, with
+    feedback from the filtered wet output to the chain's input, a low-pass at
+    three times the centre frequency and a dry/wet mix.
+*/
 class FXUPhaser final : public FXUnit
 {
 public:
+    FXUPhaser() = default;
+
+    static constexpr int maxSections = 7;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 6; }
-    float getParameter (int index) override { return (index >= 0 && index < 6) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 6) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Phaser"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    /** Sections run for a normalised Stages value: 1 to 7. */
+    static int sectionsForStages (float stages) noexcept;
 
 private:
-    float values[6] {};
+    void setRampTargets (int frames) noexcept;
+
+    /** One transposed-direct-form-II all-pass section's state. */
+    struct Section
+    {
+        SimdFloat4 s1, s2;
+    };
+
+    SimdFloat4 rateVector { 44100.0f };
+    WavetableLFO lfo;
+    std::array<Section, maxSections> sections {};
+    SimdBiquad lowPass;
+    float values[6] { 0.25f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f };
+    ParameterSmoother lfoRate, depthRamp, centerFrequency, feedbackGain, mixRamp;
+    SimdFloat4 feedbackSample;
+
+    static constexpr float defaults[6] { 0.25f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUPhaser)
 };

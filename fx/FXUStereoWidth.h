@@ -5,20 +5,57 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
+#include "FXDelayLine.h"
 #include "FXUnit.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    Stereo widener: scales the side signal (mono up to twice as wide), delays
+    one channel by up to 50 ms (a Haas offset that glides one frame per frame)
+    and can blend in an all-pass diffusion per channel over 50 ms.
+*/
 class FXUStereoWidth final : public FXUnit
 {
 public:
+    /** Holds the longest offset (50 ms) up to 384 kHz and beyond (655 kHz). */
+    static constexpr int ringSize = 32768;
+
+    FXUStereoWidth();
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 4; }
-    float getParameter (int index) override { return (index >= 0 && index < 4) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 4) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Stereoid"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override { reset(); }
+    void process (SimdFloat4* frames, int count) override;
+
+    /** The offset in frames currently applied. */
+    int getOffsetFrames() const noexcept { return offsetFrames; }
 
 private:
-    float values[6] {};
+    int targetOffsetFrames() const noexcept;
+
+    int offsetFrames = 0;
+    int readPointer = 0, writePointer = 0;
+    juce::HeapBlock<float> offsetRing;
+    FXDelayLine diffusionLine;
+    SimdFloat4 diffusionOutput;
+    bool diffusion = false;
+    bool side = true;
+    ParameterSmoother width, diffusionRamp;
+    float offset = 0.0f;
+
+    static constexpr float defaults[4] { 0.5f, 0.0f, 1.0f, 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUStereoWidth)
 };

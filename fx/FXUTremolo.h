@@ -5,20 +5,56 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
+#include "UnitLFOs.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+#include <juce_core/juce_core.h>
+
+/**
+    Gain modulation by a duty-shaped sine of 0.5 to 10 Hz (or a tempo
+    division), the right channel's oscillator up to half a cycle ahead of the
+    left. Depth 1 swings the gain between 0 and 1.
+*/
 class FXUTremolo final : public FXUnit
 {
 public:
+    FXUTremolo() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 5; }
-    float getParameter (int index) override { return (index >= 0 && index < 5) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 5) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Tremolo"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
+
+    bool isParameterTempoSynced (int index) override { return index == 1 && sync; }
+    void applyTempoSync (int index, float value, double periodSeconds, double sampleRate) override;
+
+    float getFrequencyHz() const noexcept { return frequencyHz; }
 
 private:
-    float values[6] {};
+    void setFrequencyHz (float hz) noexcept;
+
+    DutySineLFO lfo;
+    float depth = 0.25f, frequency = 0.4f, duty = 0.5f, phaseOffset = 0.0f;
+    float frequencyHz = 4.3f;
+    float increment = 4.3f / 44100.0f;
+    ParameterSmoother depthRamp;
+    bool sync = false;
+    float rate = 44100.0f;
+
+    static constexpr float defaults[5] { 0.25f, 0.4f, 0.5f, 0.0f, 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUTremolo)
 };

@@ -5,20 +5,48 @@
 
 #pragma once
 
+#include "../dsp/ParameterSmoother.h"
+#include "FXDelayLine.h"
 #include "FXUnit.h"
+#include "UnitLFOs.h"
 
-/** Placeholder that passes audio unchanged until the unit's DSP lands. */
+/**
+    A short delay of 1 frame plus up to 2 ms, swept by a duty-shaped sine of
+    0.5 to 10 Hz, the right channel's oscillator up to half a cycle ahead of
+    the left. Only the delayed signal comes out, so the pitch wavers.
+*/
 class FXUVibrato final : public FXUnit
 {
 public:
+    FXUVibrato() = default;
+
+    void initialise() override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+
     int getNumParameters() override { return 4; }
-    float getParameter (int index) override { return (index >= 0 && index < 4) ? values[index] : 0.0f; }
-    void setParameter (int index, float value) override { if (index >= 0 && index < 4) values[index] = value; }
+    float getParameter (int index) override;
+    void setParameter (int index, float value) override;
+    float getDefaultValue (int index) override;
+    float toDisplayValue (int index, float value) override;
+
     const char* getName() override { return "Vibrato"; }
-    const char* getParameterName (int) override { return ""; }
-    void snapParameters() override {}
-    void process (SimdFloat4*, int) override {}
+    const char* getParameterName (int index) override;
+    const char* getParameterLabel (int index) override;
+
+    void snapParameters() override;
+    void process (SimdFloat4* frames, int count) override;
 
 private:
-    float values[6] {};
+    DutySineLFO lfo;
+    FXDelayLine line;
+    float amount = 0.25f, frequency = 0.4f, duty = 0.5f, phaseOffset = 0.0f;
+    float frequencyHz = 4.3f;
+    float increment = 4.3f / 44100.0f;
+    ParameterSmoother amountRamp;
+    float rate = 44100.0f;
+
+    static constexpr float defaults[4] { 0.25f, 0.4f, 0.5f, 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUVibrato)
 };

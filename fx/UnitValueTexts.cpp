@@ -47,9 +47,9 @@ namespace
         return formatNumberWithLabel (100.0f * value, "%", 0);
     }
 
-    /** Phase distance in degrees and duty in percent: shared by Vibrato and Tremolo. */
+    /** Duty in percent, shared by Vibrato and Tremolo. Their Phase text is the
+        distance the unit really runs between the channels, from its own display map. */
     juce::String dutyText (float value) { return formatNumberWithLabel ((2.0f * value - 1.0f) * 100.0f, "%", 0); }
-    juce::String phaseText (float value) { return formatNumberWithLabel (360.0f * value, "deg", 0); }
 
     juce::String displayedFrequency (FXUnit* unit, int index, float value, int decimals)
     {
@@ -166,26 +166,26 @@ juce::String formatReverbValue (FXUnit* unit, int index, float value)
     return index >= 0 && index < 4 ? formatGenericUnitValue (unit, index, value, 0) : juce::String();
 }
 
-juce::String formatVibratoValue (FXUnit*, int index, float value)
+juce::String formatVibratoValue (FXUnit* unit, int index, float value)
 {
     switch (index)
     {
         case 0:  return percentText (value);
         case 1:  return formatFrequency (9.5f * value + 0.5f, 2);
         case 2:  return dutyText (value);
-        case 3:  return phaseText (value);
+        case 3:  return formatGenericUnitValue (unit, index, value, 0);
         default: return {};
     }
 }
 
-juce::String formatTremoloValue (FXUnit*, int index, float value)
+juce::String formatTremoloValue (FXUnit* unit, int index, float value)
 {
     switch (index)
     {
         case 0:  return percentText (value);
         case 1:  return formatNumberWithLabel (9.5f * value + 0.5f, "Hz", 2); // never in kHz
         case 2:  return dutyText (value);
-        case 3:  return phaseText (value);
+        case 3:  return formatGenericUnitValue (unit, index, value, 0);
         default: return {}; // 4 Sync is a switch
     }
 }

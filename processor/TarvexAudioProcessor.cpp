@@ -23,9 +23,15 @@ namespace
 
 //==============================================================================
 TarvexAudioProcessor::TarvexAudioProcessor()
+    : TarvexAudioProcessor (AppDataFolder::locateRootFolder (PresetLibrary::productName))
+{
+}
+
+TarvexAudioProcessor::TarvexAudioProcessor (const juce::File& presetRootFolder)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presetLibrary (presetRootFolder)
 {
     auto addHostParameter = [this] (int index, float defaultValue)
     {
@@ -67,11 +73,28 @@ TarvexAudioProcessor::TarvexAudioProcessor()
     // The Mix ramp works on the fraction, not the percentage.
     globalRamps[PL::mix].setImmediate (0.5f);
 
-    int size = 0;
-    const void* body = findNamedResource ("basic4_tvx", size);
+    // The initial sound: the factory preset "4th" of "Basic" as it is on disk,
+    // or the embedded copy of its body when the file is missing or unreadable.
+    std::unique_ptr<juce::MemoryBlock> initialPreset;
 
-    if (body != nullptr)
-        readStateChunk (body, size, true);
+    if (presetLibrary.selectPresetByName ("Basic", "4th"))
+    {
+        const auto current = presetLibrary.getCurrentPreset();
+        initialPreset = presetLibrary.readPresetData (current.categoryIndex, current.index);
+    }
+
+    if (initialPreset != nullptr)
+    {
+        readStateChunk (initialPreset->getData(), (int) initialPreset->getSize(), true);
+    }
+    else
+    {
+        int size = 0;
+        const void* body = findNamedResource ("basic4_tvx", size);
+
+        if (body != nullptr)
+            readStateChunk (body, size, true);
+    }
 }
 
 TarvexAudioProcessor::~TarvexAudioProcessor()
@@ -320,6 +343,14 @@ void TarvexAudioProcessor::writeStateChunk (juce::MemoryBlock& dest, bool preset
     chunk.mixLock = mixLock.load();
     chunk.feedbackMode = static_cast<juce::AudioProcessorParameter*> (parameters[PL::feedbackMode])->getValue();
 
+    if (! presetOnly)
+    {
+        int categoryHash = 0, presetHash = 0;
+        chunk.hasPresetHashes = presetLibrary.getCurrentPresetHashes (categoryHash, presetHash);
+        chunk.categoryHash = categoryHash;
+        chunk.presetHash = presetHash;
+    }
+
     const auto bytes = chunk.encode (presetOnly);
     dest.append (bytes.data(), bytes.size());
 }
@@ -374,6 +405,10 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
 
         applyTimeFromParameters (true);
     }
+
+    // The current preset, found again by its name hashes; none without them.
+    if (! presetOnly && chunk.hasPresetHashes && ! presetLibrary.selectPresetByHashes (chunk.categoryHash, chunk.presetHash))
+        presetLibrary.markCurrentPresetInvalid();
 
     sendChangeMessage();
 }

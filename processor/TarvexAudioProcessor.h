@@ -9,6 +9,7 @@
 #include "../dsp/ParameterSmoother.h"
 #include "../dsp/VMInsertsDelayLine.h"
 #include "../fx/FXRack.h"
+#include "../presets/PresetLibrary.h"
 #include "ParameterLayout.h"
 #include "SlotTypeTable.h"
 
@@ -31,7 +32,12 @@ class TarvexAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster
 {
 public:
+    /** Presets from the product's preset folders. */
     TarvexAudioProcessor();
+
+    /** Presets from the folders below presetRootFolder (tests use a temporary folder). */
+    explicit TarvexAudioProcessor (const juce::File& presetRootFolder);
+
     ~TarvexAudioProcessor() override;
 
     //==============================================================================
@@ -90,6 +96,9 @@ public:
     const VMInsertsDelayLine& getDelayLine() const noexcept { return delayLine; }
     SlotTypeTable& getSlotTypeTable() noexcept { return slotTypes; }
 
+    /** The factory and user presets and the current preset (message thread and state calls only). */
+    PresetLibrary& getPresetLibrary() noexcept { return presetLibrary; }
+
     // Editor settings and status, read and written as whole values.
     std::atomic<bool> syncTimeCapped { false };
     std::atomic<int> compactView { 0 };
@@ -106,6 +115,7 @@ private:
     VMInsertsDelayLine delayLine;
     std::array<ParameterSmoother, ParameterLayout::numGlobals> globalRamps;
     OutputLimiter outputLimiter;
+    PresetLibrary presetLibrary;
     std::array<std::unique_ptr<FXRack>, numRacks> racks;
     SlotTypeTable slotTypes;
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};

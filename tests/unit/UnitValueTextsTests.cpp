@@ -73,9 +73,10 @@ TEST (UnitValueTexts, SharedFormatters)
     EXPECT_EQ (formatGenericUnitValue (nullptr, 0, 0.5f, 0), "");
 }
 
-// The value texts of every unit type whose display does not depend on another
-// unit's own display map. Delay Time, Phaser Stages and Pitcher Pitch are
-// shown through their unit's display map and are tested with those units.
+// The value texts of every unit type. Delay Time, Phaser Stages, Pitcher
+// Pitch and the Vibrato and Tremolo Phase come from their unit's own display
+// map: Stages counts the sections that run, Phase is the distance the right
+// channel really runs ahead (at most half a cycle).
 TEST (UnitValueTexts, GoldenTable)
 {
     const Row rows[] = {
@@ -85,6 +86,7 @@ TEST (UnitValueTexts, GoldenTable)
         { 1, 4, 0.5f, "C" }, { 1, 4, 0.25f, "R: 50" }, { 1, 4, 0.0f, "R: 100" },
         { 1, 4, 1.0f, "L: 100" }, { 1, 4, 0.7f, "L: 40" }, { 1, 4, 0.49f, "R: 2" }, { 1, 4, 0.4975f, "R: 0" },
         // Delay
+        { 2, 0, 0.0f, "50 ms" }, { 2, 0, 1.0f, "1000 ms" }, { 2, 0, 0.5f, "249 ms" },
         { 2, 1, 0.2f, "20 %" }, { 2, 5, 0.3f, "30 %" }, { 2, 1, 0.025f, "2 %" }, { 2, 5, 0.035f, "4 %" },
         { 2, 2, 0.0f, "20 Hz" }, { 2, 2, 0.3f, "470 Hz" }, { 2, 2, 1.0f, "5.02 kHz" },
         { 2, 3, 0.0f, "100 Hz" }, { 2, 3, 0.25f, "725 Hz" }, { 2, 3, 1.0f, "10.10 kHz" }, { 2, 4, 0.8f, "" },
@@ -95,15 +97,16 @@ TEST (UnitValueTexts, GoldenTable)
         { 4, 3, 1.0f, "15.00 kHz" }, { 4, 1, 0.25f, "25 %" }, { 4, 4, 0.5f, "50 %" },
         // Phaser
         { 5, 0, 0.25f, "0.50 Hz" }, { 5, 0, 1.0f, "2.00 Hz" }, { 5, 2, 0.5f, "950 Hz" }, { 5, 2, 1.0f, "3.20 kHz" },
+        { 5, 5, 0.0f, "1 " }, { 5, 5, 0.5f, "4 " }, { 5, 5, 1.0f, "7 " },
         { 5, 1, 0.5f, "50 %" }, { 5, 3, 0.3f, "30 %" }, { 5, 4, 1.0f, "100 %" },
         // Reverb
         { 6, 0, 0.4f, "40 %" }, { 6, 1, 0.5f, "50 %" }, { 6, 2, 0.3f, "30 %" }, { 6, 3, 0.035f, "4 %" },
         // Vibrato
         { 7, 0, 0.25f, "25 %" }, { 7, 1, 0.0f, "0.50 Hz" }, { 7, 1, 0.4f, "4.30 Hz" }, { 7, 1, 1.0f, "10.00 Hz" },
-        { 7, 2, 0.5f, "0 %" }, { 7, 2, 0.0f, "-100 %" }, { 7, 2, 1.0f, "100 %" }, { 7, 3, 0.5f, "180 deg" },
+        { 7, 2, 0.5f, "0 %" }, { 7, 2, 0.0f, "-100 %" }, { 7, 2, 1.0f, "100 %" }, { 7, 3, 0.5f, "90 deg" }, { 7, 3, 1.0f, "180 deg" },
         // Tremolo
         { 8, 0, 0.25f, "25 %" }, { 8, 1, 0.4f, "4.30 Hz" }, { 8, 1, 1.0f, "10.00 Hz" }, { 8, 2, 0.25f, "-50 %" },
-        { 8, 3, 1.0f, "360 deg" }, { 8, 4, 1.0f, "" },
+        { 8, 3, 1.0f, "180 deg" }, { 8, 3, 0.25f, "45 deg" }, { 8, 4, 1.0f, "" },
         // Equalizer
         { 9, 0, 0.0f, "20 Hz" }, { 9, 0, 1.0f, "120 Hz" }, { 9, 1, 0.5f, "290 Hz" }, { 9, 1, 1.0f, "500 Hz" },
         { 9, 2, 0.5f, "0.0 dB" }, { 9, 2, 1.0f, "24.0 dB" }, { 9, 2, 0.0f, "-24.0 dB" }, { 9, 5, 0.25f, "-12.0 dB" },
@@ -124,6 +127,7 @@ TEST (UnitValueTexts, GoldenTable)
         // Pitcher
         { 14, 1, 0.0f, "-10.0 dB" }, { 14, 1, 0.5f, "0.0 dB" }, { 14, 1, 1.0f, "10.0 dB" },
         { 14, 2, 1.0f, "100 %" }, { 14, 2, 0.0f, "5 %" },
+        { 14, 0, 0.5f, "0 %" }, // Pitch at the unit's default Range
         // Tape Saturation
         { 15, 0, 0.66666698f, "0.0 dB" }, { 15, 0, 0.0f, "-48.0 dB" }, { 15, 1, 1.0f, "24.0 dB" },
         { 15, 2, 0.7f, "70 %" }, { 15, 4, 1.0f, "100 %" },
@@ -177,4 +181,18 @@ TEST (UnitValueTexts, EmptyOutsideTheParameters)
     EXPECT_EQ (formatUnitValueText (19, units[fxBooster], 0, 0.5f), "0.5 ");
     EXPECT_EQ (formatUnitValueText (-3, units[fxEqualizer], 2, 1.0f), "24 dB");
     EXPECT_EQ (formatUnitValueText (0, units[fxEmpty], 0, 0.5f), "");
+}
+
+TEST (UnitValueTexts, PitcherPitchFollowsTheUnitsCurrentRange)
+{
+    std::unique_ptr<FXUnit> unit (createFXUnit (fxPitcher));
+    unit->initialise();
+
+    unit->setParameter (2, 1.0f); // full range: Pitch spans -100 % .. 100 %
+    EXPECT_EQ (formatUnitValueText (fxPitcher, unit.get(), 0, 1.0f), "100 %");
+    EXPECT_EQ (formatUnitValueText (fxPitcher, unit.get(), 0, 0.0f), "-100 %");
+
+    unit->setParameter (2, 0.0f); // narrowest range: 5 % of the span
+    EXPECT_EQ (formatUnitValueText (fxPitcher, unit.get(), 0, 1.0f), "5 %");
+    EXPECT_EQ (formatUnitValueText (fxPitcher, unit.get(), 0, 0.0f), "-5 %");
 }

@@ -14,10 +14,18 @@
     preset-only state: 94 little-endian float32 values, then 12 int32 slot types.
 
     Usage: tarvex_presetgen --bodies OUTDIR SOURCE...
-           writes OUTDIR/<source base name>.tvx for each source.
+           writes OUTDIR/<source base name>.tvx for each source (the bodies the
+           plug-in embeds);
+           tarvex_presetgen --files OUTDIR SOURCE...
+           writes OUTDIR/<category>/<file>.tarvexpreset for each source: the
+           16-byte preset file header and the body, 440 bytes, as installed
+           into "Factory Presets". Category and file names need a two-digit
+           order prefix ("01_Basic", "05_4th"); within a category no two
+           presets may share a file or display name.
 */
 
 #include "fx/FXTypeNames.h"
+#include "presets/PresetFileHeader.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateChunk.h"
 
@@ -27,9 +35,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +202,83 @@ namespace
         return true;
     }
 
+    /** "NN_name": two digits, an underscore, then a name that is safe as a
+        file name (no separators or control characters). */
+    bool isOrderedName (const std::string& name)
+    {
+        if (name.size() < 4 || name.size() > 100 || ! std::isdigit ((unsigned char) name[0])
+            || ! std::isdigit ((unsigned char) name[1]) || name[2] != '_')
+            return false;
+
+        for (const unsigned char c : name)
+            if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
+                return false;
+
+        return name.back() != '.' && name.back() != ' ';
+    }
+
+    /** The name the plug-in shows: without the order prefix (the file extension is not part of it here). */
+    std::string displayName (const std::string& orderedName)
+    {
+        return orderedName.substr (3);
+    }
+
+    bool writePresetFiles (const std::string& outDir, const std::vector<Preset>& presets)
+    {
+        std::set<std::string> files;
+        std::map<std::string, std::string> categoryByDisplayName;
+        std::set<std::string> presetNames;
+        bool ok = true;
+
+        for (const auto& preset : presets)
+        {
+            const auto where = preset.category + "/" + preset.file;
+
+            if (! isOrderedName (preset.category) || ! isOrderedName (preset.file))
+            {
+                std::cerr << where << ": category and file need an order prefix 'NN_' and a plain name\n";
+                ok = false;
+                continue;
+            }
+
+            const auto lowerCategory = lower (displayName (preset.category));
+
+            if (auto c = categoryByDisplayName.find (lowerCategory); c != categoryByDisplayName.end() && c->second != preset.category)
+            {
+                std::cerr << where << ": the category name is also used by '" << c->second << "'\n";
+                ok = false;
+                continue;
+            }
+
+            categoryByDisplayName[lowerCategory] = preset.category;
+
+            if (! files.insert (lower (where)).second
+                || ! presetNames.insert (lowerCategory + "/" + lower (displayName (preset.file))).second)
+            {
+                std::cerr << where << ": another preset of that category has the same name\n";
+                ok = false;
+                continue;
+            }
+
+            std::error_code error;
+            const auto folder = std::filesystem::path (outDir) / preset.category;
+            std::filesystem::create_directories (folder, error);
+
+            if (error)
+            {
+                std::cerr << folder.string() << ": cannot be created\n";
+                ok = false;
+                continue;
+            }
+
+            const auto body = preset.state.encode (true);
+            const auto contents = PresetFileHeader::makeFile (body.data(), body.size());
+            ok = writeFile ((folder / (preset.file + ".tarvexpreset")).string(), contents) && ok;
+        }
+
+        return ok;
+    }
+
     std::string baseName (const std::string& path)
     {
         auto name = path.substr (path.find_last_of ('/') + 1);
@@ -202,13 +289,18 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3 || std::strcmp (argv[1], "--bodies") != 0)
+    const bool bodies = argc >= 3 && std::strcmp (argv[1], "--bodies") == 0;
+    const bool files = argc >= 3 && std::strcmp (argv[1], "--files") == 0;
+
+    if (! bodies && ! files)
     {
-        std::cerr << "usage: tarvex_presetgen --bodies OUTDIR SOURCE...\n";
+        std::cerr << "usage: tarvex_presetgen --bodies OUTDIR SOURCE...\n"
+                     "       tarvex_presetgen --files OUTDIR SOURCE...\n";
         return 2;
     }
 
     const std::string outDir = argv[2];
+    std::vector<Preset> presets;
     bool ok = true;
 
     for (int i = 3; i < argc; ++i)
@@ -221,8 +313,14 @@ int main (int argc, char** argv)
             continue;
         }
 
-        ok = writeFile (outDir + "/" + baseName (argv[i]) + ".tvx", preset.state.encode (true)) && ok;
+        if (bodies)
+            ok = writeFile (outDir + "/" + baseName (argv[i]) + ".tvx", preset.state.encode (true)) && ok;
+        else
+            presets.push_back (preset);
     }
+
+    if (files)
+        ok = writePresetFiles (outDir, presets) && ok;
 
     return ok ? 0 : 1;
 }

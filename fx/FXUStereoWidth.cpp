@@ -1,0 +1,185 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "FXUStereoWidth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    /** A host value held to 0..1; NaN counts as 0. */
+    float normalised (float x) noexcept
+    {
+        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+    }
+
+    constexpr int rampFrames = 256;
+    constexpr int ringMask = FXUStereoWidth::ringSize - 1;
+    static_assert ((FXUStereoWidth::ringSize & ringMask) == 0, "the ring wraps by masking");
+
+    enum { widthIndex, offsetIndex, sideIndex, diffusionIndex };
+}
+
+FXUStereoWidth::FXUStereoWidth()
+    : offsetRing ((size_t) ringSize, true)
+{
+}
+
+int FXUStereoWidth::targetOffsetFrames() const noexcept
+{
+    const int frames = (int) (sampleRate * 0.05f * offset);
+    return frames < 0 ? 0 : (frames > ringMask ? ringMask : frames);
+}
+
+void FXUStereoWidth::initialise()
+{
+    width.setRampLength (rampFrames);
+    width.setImmediate (2.0f * defaults[widthIndex]);
+    diffusionRamp.setRampLength (rampFrames);
+    diffusionRamp.setImmediate (0.0f);
+    offset = defaults[offsetIndex];
+
+    // A working diffusion line before the host names its rate.
+    setSampleRate (sampleRate);
+}
+
+void FXUStereoWidth::reset()
+{
+    width.snap();
+    diffusionRamp.snap();
+
+    std::fill (offsetRing.get(), offsetRing.get() + ringSize, 0.0f);
+    offsetFrames = targetOffsetFrames();
+    readPointer = (writePointer - offsetFrames) & ringMask;
+
+    diffusionLine.clear();
+    diffusionOutput = SimdFloat4();
+}
+
+void FXUStereoWidth::setSampleRate (float rate)
+{
+    if (! (std::isfinite (rate) && rate >= 1.0f))
+        return;
+
+    FXUnit::setSampleRate (rate);
+    diffusionLine.setSize ((int) std::ceil (0.1f * rate));
+    diffusionLine.setDelay (rate * SimdFloat4 (0.0077f, 0.0051f, 0.0077f, 0.0051f));
+    diffusionLine.setFeedback (SimdFloat4 (0.707f, -0.707f, 0.707f, -0.707f));
+}
+
+float FXUStereoWidth::getParameter (int index)
+{
+    switch (index)
+    {
+        case widthIndex: return width.target * 0.5f;
+        case offsetIndex: return offset;
+        case sideIndex: return side ? 1.0f : 0.0f;
+        case diffusionIndex: return diffusion ? 1.0f : 0.0f;
+        default: return 0.0f;
+    }
+}
+
+void FXUStereoWidth::setParameter (int index, float value)
+{
+    const float x = normalised (value);
+
+    switch (index)
+    {
+        case widthIndex:
+            width.setRampLength (rampFrames);
+            width.setTarget (2.0f * x);
+            break;
+        case offsetIndex:
+            offset = x;
+            break;
+        case sideIndex:
+            side = x >= 0.5f;
+            break;
+        case diffusionIndex:
+            diffusion = x >= 0.5f;
+            diffusionRamp.setRampLength ((int) (sampleRate * 0.05f));
+            diffusionRamp.setTarget (diffusion ? 1.0f : 0.0f);
+            break;
+        default:
+            break;
+    }
+}
+
+float FXUStereoWidth::getDefaultValue (int index)
+{
+    return (index >= 0 && index < 4) ? defaults[index] : 0.0f;
+}
+
+float FXUStereoWidth::toDisplayValue (int index, float value)
+{
+    switch (index)
+    {
+        case widthIndex: return 200.0f * value;
+        case offsetIndex: return 50.0f * value;
+        case sideIndex: case diffusionIndex: return value < 0.5f ? 0.0f : 1.0f;
+        default: return value;
+    }
+}
+
+const char* FXUStereoWidth::getParameterName (int index)
+{
+    static const char* const names[] { "Width", "Offset", "Side", "Diffusion" };
+    return (index >= 0 && index < 4) ? names[index] : "";
+}
+
+const char* FXUStereoWidth::getParameterLabel (int index)
+{
+    switch (index)
+    {
+        case widthIndex: return "%";
+        case offsetIndex: return "ms";
+        default: return "";
+    }
+}
+
+void FXUStereoWidth::process (SimdFloat4* frames, int count)
+{
+    const int target = targetOffsetFrames();
+    float* ring = offsetRing.get();
+
+    for (int i = 0; i < count; ++i)
+    {
+        // Mid/side: w = 1 leaves the pair alone (bit for bit), 0 makes it mono,
+        // 2 gives L - R/3, R - L/3.
+        const float w = width.getNextValue();
+        float l = frames[i].lane0(), r = frames[i].lane1();
+
+        if (w != 1.0f)
+        {
+            const float d = w > 1.0f ? 1.0f / (w + 1.0f) : 0.5f;
+            const float m = (r + l) * d;
+            const float s = (r - l) * d * w;
+            l = m - s;
+            r = s + m;
+        }
+
+        // The offset glides one frame per frame towards its target.
+        if (target != offsetFrames)
+        {
+            offsetFrames += target > offsetFrames ? 1 : -1;
+            readPointer = (writePointer - offsetFrames) & ringMask;
+        }
+
+        float& delayed = side ? l : r;
+        ring[writePointer] = delayed;
+        delayed = ring[readPointer];
+        writePointer = (writePointer + 1) & ringMask;
+        readPointer = (readPointer + 1) & ringMask;
+
+        // All-pass diffusion per channel, blended in by its ramp.
+        diffusionOutput = diffusionLine.processAllPass (SimdFloat4 (l, l, r, r));
+        const float blend = diffusionRamp.getNextValue();
+        l = blend * diffusionOutput.lane0() + (1.0f - blend) * l;
+        r = blend * diffusionOutput.lane2() + (1.0f - blend) * r;
+
+        frames[i] = SimdFloat4 (l, r, frames[i].lane2(), frames[i].lane3());
+    }
+}

@@ -1,0 +1,76 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/**
+    The product's data folder on disk and the file access below it.
+
+    The root is <application data>/Velmornad/<product>. Where the application
+    data folder lies is decided here and nowhere else: on Windows it is the
+    machine-wide ProgramData folder, elsewhere the user's own folder that JUCE
+    reports (~/.config on Linux), since the machine-wide folders there cannot be
+    written by a user. Nothing is created until something is written.
+
+    Reads take regular files of at most maxFileSize bytes only; a folder, pipe,
+    device or an oversized file counts as unreadable, so a stray special file
+    can never block or flood the caller.
+*/
+class AppDataFolder
+{
+public:
+    static constexpr const char* makerFolderName = "Velmornad";
+    static constexpr size_t maxFileSize = 65536;
+
+    /** The real folder of the product. */
+    explicit AppDataFolder (const juce::String& productName);
+
+    /** A folder on a given root (tests use a temporary folder). */
+    AppDataFolder (const juce::String& productName, const juce::File& rootFolder);
+
+    /** <application data>/Velmornad/<productName>. */
+    static juce::File locateRootFolder (const juce::String& productName);
+
+    const juce::File& getRootFolder() const noexcept { return rootFolder; }
+    const juce::String& getProductName() const noexcept { return productName; }
+
+    /** Sets result to that path below the user data folder (an absolute path is
+        taken unchanged); true when a file or folder exists there. */
+    bool getUserDataFile (const juce::String& relativePath, juce::File& result) const;
+
+    /** The same below the factory data folder. */
+    bool getFactoryDataFile (const juce::String& relativePath, juce::File& result) const;
+
+    /** The whole file (a path relative to the user data folder, or absolute);
+        null when it does not exist, is not a regular file, is larger than
+        maxFileSize or cannot be read in full. */
+    std::unique_ptr<juce::MemoryBlock> loadFile (const juce::String& path) const;
+
+    /** Reads a regular file of at most maxBytes bytes in full; false otherwise. */
+    static bool readRegularFile (const juce::File& file, juce::MemoryBlock& result, size_t maxBytes = maxFileSize);
+
+    /**
+        Writes data as the whole contents of relativeFolder/fileName below the
+        user data folder, creating the folders on the way ("/" separates them).
+        fileName must be a plain name (no separators, not "." or ".."). A path
+        part that exists as a file stops the write and prints
+        "Invalid path (pathname is file)". The data goes to a temporary file
+        that then replaces the target, so a failed write leaves an older file
+        intact. True only when every byte was written and the file is in place.
+    */
+    bool writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data) const;
+
+private:
+    juce::File rootFolder;
+    juce::File userDataFolder;
+    juce::File factoryDataFolder;
+    juce::String productName;
+
+    JUCE_LEAK_DETECTOR (AppDataFolder)
+};
