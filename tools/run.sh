@@ -15,10 +15,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$jobs"
-# The install rules name the user's own folders from $HOME when installing
-# (~/.vst3, ~/.lv2, ~/.local/bin); with the default prefix CMake would put
-# them under /usr/local, so the prefix is the root.
-cmake --install build --prefix /
+cmake --install build
 
 render=build/tools/render/tarvex-render
 out="${1:-out/demo}"

@@ -172,7 +172,7 @@ TEST_F (RenderTool, LoadsPresetsByNameAndByFile)
     file.writeInt (440);
     file.write (body.getData(), body.getSize());
 
-    const auto root = PresetFiles::getRootFolders()[0];
+    const auto root = PresetFiles::getRootFolder();
     const auto factory = root.getChildFile ("Factory Presets/01_Basic/05_4th.tarvexpreset");
     const auto user = root.getChildFile ("User Presets/My Echo.tarvexpreset");
     ASSERT_TRUE (factory.getParentDirectory().createDirectory());

@@ -204,10 +204,7 @@ namespace
 
         if (presets.isEmpty())
         {
-            std::cerr << "No presets found in:\n";
-
-            for (const auto& root : PresetFiles::getRootFolders())
-                std::cerr << "  " << root.getFullPathName() << "\n";
+            std::cerr << "No presets found in " << PresetFiles::getRootFolder().getFullPathName() << "\n";
         }
 
         return 0;
@@ -303,8 +300,8 @@ namespace
             {
                 // The plug-in finds its current preset again by these.
                 state.hasPresetHashes = true;
-                state.categoryHash = presetEntry.category.hashCode();
-                state.presetHash = presetEntry.name.hashCode();
+                state.categoryHash = PresetFiles::hashName (presetEntry.category);
+                state.presetHash = PresetFiles::hashName (presetEntry.name);
             }
         }
 
