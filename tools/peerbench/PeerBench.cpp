@@ -32,15 +32,13 @@ namespace
     constexpr const char* calfVintageDelay = "http://calf.sourceforge.net/plugins/VintageDelay";
 
     /** The twelve slots of the heavy case, Pre slots 1-4, Loop 1-4, Post 1-4:
-        the costliest units. Measured with --per-unit (all twelve slots of one
-        type), costliest first: Multiband Gate, Tape Saturation, Distortion,
-        Equalizer, Compressor, Filter, Booster, Reverb, Pitcher, Bitcrush;
-        Phaser and Chorus are expected to follow them once built. Update this
-        from a run with --per-unit as the units change. */
+        the twelve costliest unit types, costliest first, as measured with
+        --per-unit (all twelve slots of one type). Update this from such a run
+        as the units change. */
     const char* const heavySlots[12] = {
-        "Multiband Gate", "Tape Saturation", "Distortion", "Equalizer",
-        "Compressor", "Filter", "Booster", "Reverb",
-        "Pitcher", "Bitcrush", "Phaser", "Chorus"
+        "Multiband Gate", "Tape Saturation", "Vibrato", "Distortion",
+        "Tremolo", "Equalizer", "Compressor", "Filter",
+        "Phaser", "Booster", "Reverb", "Delay"
     };
 
     int unitTypeByName (const juce::String& name)
