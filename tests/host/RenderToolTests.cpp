@@ -285,4 +285,4 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "NegativeTail", { "--tail", "-1", "IN", "OUT" }, 2, "--tail" },
         BadInput { "NoOutput", { "IN" }, 2, "expected exactly two files" },
         BadInput { "UnknownOption", { "--louder", "IN", "OUT" }, 2, "unknown option" }),
-    [] (const auto& info) { return std::string (info.param.what); });
+    [] (const auto& test) { return std::string (test.param.what); });

@@ -6,6 +6,7 @@
 */
 
 #include "HostTestSupport.h"
+#include "fx/FXCatalog.h"
 #include "processor/ParameterLayout.h"
 
 #include <cmath>
@@ -118,8 +119,12 @@ TEST (VST3Host, StateRoundTripsThroughTheWrapper)
 
     // The host's parameters follow the state.
     for (int i = 0; i < StateChunkLayout::numValues; ++i)
+    {
         if (i != PL::freeze)
+        {
             EXPECT_EQ (first->getParameters()[i]->getValue(), state.values[i]) << i;
+        }
+    }
 
     // The whole host-side blob into another instance, and back out of it.
     juce::MemoryBlock blob;
@@ -175,7 +180,7 @@ TEST (VST3Host, PresetBodyLoadMatchesTheProcessorsOwn)
         v = 0.9f;
 
     for (auto& t : state.slotTypes)
-        t = 14; // Pitcher
+        t = fxPitcher;
 
     state.feedbackMode = 1.0f;
     state.values[PL::freeze] = 0.0f;
@@ -199,7 +204,7 @@ TEST (VST3Host, PresetBodyLoadMatchesTheProcessorsOwn)
 
     // A Pitcher from a preset starts with its full range (its parameter 3).
     StateChunk withPitcher = preset;
-    withPitcher.slotTypes[5] = 14; // Loop rack, slot 2
+    withPitcher.slotTypes[5] = fxPitcher; // Loop rack, slot 2
     withPitcher.values[PL::slotParameter (1, 1, 2)] = 0.25f;
     TarvexHostState::applyPresetBody (state, withPitcher);
     EXPECT_EQ (state.values[46], 1.0f);
@@ -267,7 +272,7 @@ TEST_P (VST3GoldenDelay, EchoIsTanhOfTheInputExactly88200FramesLater)
 }
 
 INSTANTIATE_TEST_SUITE_P (MonoAndStereo, VST3GoldenDelay, ::testing::Values (1, 2),
-                          [] (const auto& info) { return info.param == 1 ? std::string ("Mono") : std::string ("Stereo"); });
+                          [] (const auto& test) { return test.param == 1 ? std::string ("Mono") : std::string ("Stereo"); });
 
 //==============================================================================
 TEST (VST3Host, SampleRatesAndChangingBlockSizesGiveFiniteOutput)

@@ -5,6 +5,7 @@
 
 #include "TarvexHostState.h"
 
+#include "fx/FXCatalog.h"
 #include "processor/ParameterLayout.h"
 
 #include <cstring>
@@ -119,9 +120,7 @@ void TarvexHostState::applyPresetBody (StateChunk& state, const StateChunk& pres
     {
         state.slotTypes[i] = presetBody.slotTypes[i];
 
-        constexpr int pitcher = 14;
-
-        if (state.slotTypes[i] == pitcher)
+        if (state.slotTypes[i] == fxPitcher)
             state.values[PL::slotParameter (i / PL::slotsPerRack, i % PL::slotsPerRack, 2)] = 1.0f;
     }
 

@@ -347,8 +347,8 @@ int main (int argc, char** argv)
 
         std::sort (costs.rbegin(), costs.rend());
 
-        for (const auto& [cpu, type] : costs)
-            printRow (FXTypeNames::listNames[type], cpu, unitSeconds, -1.0);
+        for (const auto& [unitSecondsOfCpu, type] : costs)
+            printRow (FXTypeNames::listNames[type], unitSecondsOfCpu, unitSeconds, -1.0);
     }
 
     return 0;

@@ -26,7 +26,7 @@ namespace
     constexpr int exitFailed = 1;
     constexpr int exitBadArguments = 2;
 
-    /** Thrown nowhere: every failure returns its exit status through this. */
+    /** Prints why the run failed; returns the exit status to end with. */
     int fail (int status, const juce::String& message)
     {
         std::cerr << "tarvex-render: " << message << "\n";
