@@ -4,6 +4,7 @@
 */
 
 #include "FXUBooster.h"
+#include "UnitParameters.h"
 #include "Saturation.h"
 
 namespace
@@ -37,16 +38,15 @@ void FXUBooster::setSampleRate (float rate)
 
 float FXUBooster::getParameter (int index)
 {
-    return isParameter (index) ? ramps[index].target : 0.0f;
+    return isParameterIndex (index, numParameters) ? ramps[index].target : 0.0f;
 }
 
 void FXUBooster::setParameter (int index, float value)
 {
-    if (! isParameter (index))
+    if (! isParameterIndex (index, numParameters))
         return;
 
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
 
     ramps[index].setRampLength (boosterRampFrames);
     ramps[index].setTarget (value);
@@ -54,13 +54,13 @@ void FXUBooster::setParameter (int index, float value)
 
 float FXUBooster::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 const char* FXUBooster::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Boost", "Bass", "Treble" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 void FXUBooster::snapParameters()

@@ -47,8 +47,6 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-
     SimdFloat4 rateInLanes { 44100.0f };
     SimdBiquad lowShelf, highShelf;
     ParameterSmoother ramps[numParameters];

@@ -4,17 +4,12 @@
 */
 
 #include "FXUChorus.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
     constexpr int lineFrames = 65000;
 }
@@ -74,13 +69,13 @@ void FXUChorus::setParameter (int index, float value)
     if (auto* r = ramp (index))
     {
         r->setRampLength (rampFrames);
-        r->setTarget (normalised (value));
+        r->setTarget (normalisedParameter (value));
     }
 }
 
 float FXUChorus::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 4) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUChorus::toDisplayValue (int index, float value)
@@ -91,7 +86,7 @@ float FXUChorus::toDisplayValue (int index, float value)
 const char* FXUChorus::getParameterName (int index)
 {
     static const char* const names[] { "Speed", "Amount", "Stereo", "Mix" };
-    return (index >= 0 && index < 4) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUChorus::getParameterLabel (int index)

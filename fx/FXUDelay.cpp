@@ -4,17 +4,12 @@
 */
 
 #include "FXUDelay.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     /** Delay in frames for a normalised Time: rate / (19 (1 - x^0.25) + 1), 50 ms .. 1 s. */
     float timeToFrames (float x, float rate) noexcept
     {
@@ -80,7 +75,7 @@ float FXUDelay::getParameter (int index)
 
 void FXUDelay::setParameter (int index, float value)
 {
-    const float x = normalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -110,7 +105,7 @@ void FXUDelay::setParameter (int index, float value)
 
 float FXUDelay::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 6) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUDelay::toDisplayValue (int index, float value)
@@ -130,13 +125,13 @@ float FXUDelay::toDisplayValue (int index, float value)
 const char* FXUDelay::getParameterName (int index)
 {
     static const char* const names[] { "Time", "Feedback", "HP", "LP", "Sync", "Mix" };
-    return (index >= 0 && index < 6) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUDelay::getParameterLabel (int index)
 {
     static const char* const labels[] { "ms", "%", "Hz", "Hz", "%", "%" };
-    return (index >= 0 && index < 6) ? labels[index] : "";
+    return parameterText (labels, index);
 }
 
 void FXUDelay::applyTempoSync (int index, float value, double periodSeconds, double hostRate)
@@ -144,7 +139,7 @@ void FXUDelay::applyTempoSync (int index, float value, double periodSeconds, dou
     if (index != 0 || ! sync)
         return;
 
-    time = normalised (value);
+    time = normalisedParameter (value);
 
     const float frames = (float) (periodSeconds * hostRate);
 

@@ -4,6 +4,7 @@
 */
 
 #include "FXUDistortion.h"
+#include "UnitParameters.h"
 #include "Saturation.h"
 
 namespace
@@ -49,8 +50,7 @@ float FXUDistortion::getParameter (int index)
 
 void FXUDistortion::setParameter (int index, float value)
 {
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
 
     switch (index)
     {
@@ -68,7 +68,7 @@ void FXUDistortion::setParameter (int index, float value)
 
 float FXUDistortion::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUDistortion::toDisplayValue (int index, float value)
@@ -85,13 +85,13 @@ float FXUDistortion::toDisplayValue (int index, float value)
 const char* FXUDistortion::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Drive", "Tone", "Output" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUDistortion::getParameterLabel (int index)
 {
     static const char* const labels[numParameters] { "%", "Hz", "dB" };
-    return isParameter (index) ? labels[index] : "";
+    return parameterText (labels, index);
 }
 
 void FXUDistortion::setParameterOption (int index, bool on)

@@ -57,7 +57,6 @@ public:
     void setParameterOption (int index, bool on) override;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
     float getEffectiveDrive() const noexcept { return reducedDrive ? drive * 0.1f : drive; }
     static float toneFrequency (float tone) noexcept { return 1000.0f + 7000.0f * std::pow (tone, 2.0f); }
 

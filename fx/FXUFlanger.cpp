@@ -4,17 +4,12 @@
 */
 
 #include "FXUFlanger.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     float toneHz (float x) noexcept { return std::pow (x, 2.0f) * 14800.0f + 200.0f; }
 
     constexpr int rampFrames = 256;
@@ -79,13 +74,13 @@ void FXUFlanger::setParameter (int index, float value)
     if (auto* r = ramp (index))
     {
         r->setRampLength (rampFrames);
-        r->setTarget (normalised (value));
+        r->setTarget (normalisedParameter (value));
     }
 }
 
 float FXUFlanger::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 5) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUFlanger::toDisplayValue (int index, float value)
@@ -102,7 +97,7 @@ float FXUFlanger::toDisplayValue (int index, float value)
 const char* FXUFlanger::getParameterName (int index)
 {
     static const char* const names[] { "Speed", "Amount", "Feedback", "Tone", "Mix" };
-    return (index >= 0 && index < 5) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUFlanger::getParameterLabel (int index)

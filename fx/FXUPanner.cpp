@@ -4,17 +4,12 @@
 */
 
 #include "FXUPanner.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
 
     enum { widthIndex, rateIndex, waveformIndex, syncIndex, panIndex };
@@ -78,7 +73,7 @@ void FXUPanner::setParameter (int index, float value)
 {
     if (auto* r = ramp (index))
     {
-        const float x = normalised (value);
+        const float x = normalisedParameter (value);
         r->setRampLength (rampFrames);
         r->setTarget (index == rateIndex ? 4.0f * x : x);
     }
@@ -101,7 +96,7 @@ void FXUPanner::applyTempoSync (int index, float, double periodSeconds, double)
 
 float FXUPanner::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 5) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUPanner::toDisplayValue (int index, float value)
@@ -118,7 +113,7 @@ float FXUPanner::toDisplayValue (int index, float value)
 const char* FXUPanner::getParameterName (int index)
 {
     static const char* const names[] { "Width", "Rate", "Waveform", "Sync", "Pan" };
-    return (index >= 0 && index < 5) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUPanner::getParameterLabel (int index)

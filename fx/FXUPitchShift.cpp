@@ -4,6 +4,7 @@
 */
 
 #include "FXUPitchShift.h"
+#include "UnitParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +24,6 @@ namespace
     const char* const parameterNames[] = { "Pitch", "Gain", "Range" };
     const char* const parameterLabels[] = { "%", "dB", "%" };
 
-    bool isValidIndex (int index) noexcept { return index >= 0 && index < FXUPitchShift::numParameters; }
-
-    /** Host values are 0..1; anything else (NaN included) is brought into range. */
-    float clampNormalised (float x) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f); }
 
     float spanFor (float range) noexcept { return 0.95f * range + 0.05f; }
 
@@ -153,7 +150,7 @@ float FXUPitchShift::getParameter (int index)
 
 void FXUPitchShift::setParameter (int index, float value)
 {
-    const float x = clampNormalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -179,7 +176,7 @@ void FXUPitchShift::setParameter (int index, float value)
 
 float FXUPitchShift::getDefaultValue (int index)
 {
-    return isValidIndex (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUPitchShift::toDisplayValue (int index, float value)
@@ -195,12 +192,12 @@ float FXUPitchShift::toDisplayValue (int index, float value)
 
 const char* FXUPitchShift::getParameterName (int index)
 {
-    return isValidIndex (index) ? parameterNames[index] : "";
+    return parameterText (parameterNames, index);
 }
 
 const char* FXUPitchShift::getParameterLabel (int index)
 {
-    return isValidIndex (index) ? parameterLabels[index] : "";
+    return parameterText (parameterLabels, index);
 }
 
 void FXUPitchShift::process (SimdFloat4* frames, int count)

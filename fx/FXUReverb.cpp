@@ -4,6 +4,7 @@
 */
 
 #include "FXUReverb.h"
+#include "UnitParameters.h"
 
 FXUReverb::FXUReverb()
     : left ((size_t) bufferFrames, true)
@@ -46,8 +47,7 @@ float FXUReverb::getParameter (int index)
 
 void FXUReverb::setParameter (int index, float value)
 {
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
 
     switch (index)
     {
@@ -66,18 +66,18 @@ void FXUReverb::setParameter (int index, float value)
 
 float FXUReverb::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 const char* FXUReverb::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Width", "Damping", "Size", "Mix" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUReverb::getParameterLabel (int index)
 {
-    return isParameter (index) ? "%" : "";
+    return isParameterIndex (index, numParameters) ? "%" : "";
 }
 
 void FXUReverb::process (SimdFloat4* frames, int count)

@@ -53,8 +53,6 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-
     static constexpr float defaults[numParameters] { 0.4f, 0.5f, 0.3f, 0.3f };
 
     juce::Reverb reverb;

@@ -4,8 +4,8 @@
 */
 
 #include "FXUTapeSaturation.h"
+#include "UnitParameters.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -25,10 +25,6 @@ namespace
 
     const char* const parameterNames[] = { "Input", "Output", "Gloss", "Quality", "Mix" };
 
-    bool isValidIndex (int index) noexcept { return index >= 0 && index < FXUTapeSaturation::numParameters; }
-
-    /** Host values are 0..1; anything else (NaN included) is brought into range. */
-    float clampNormalised (float x) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f); }
 
     // Tone chain, lanes: low shelf, high shelf, high-pass, low-pass.
     const SimdFloat4& toneFrequencies() noexcept
@@ -158,18 +154,18 @@ void FXUTapeSaturation::updateDerivedValues (float input, float output, float gl
 
 float FXUTapeSaturation::getParameter (int index)
 {
-    return isValidIndex (index) ? smoothers[index].target : 0.0f;
+    return isParameterIndex (index, numParameters) ? smoothers[index].target : 0.0f;
 }
 
 void FXUTapeSaturation::setParameter (int index, float value)
 {
-    if (isValidIndex (index))
-        smoothers[index].setTarget (clampNormalised (value));
+    if (isParameterIndex (index, numParameters))
+        smoothers[index].setTarget (normalisedParameter (value));
 }
 
 float FXUTapeSaturation::getDefaultValue (int index)
 {
-    return isValidIndex (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUTapeSaturation::toDisplayValue (int index, float value)
@@ -177,12 +173,12 @@ float FXUTapeSaturation::toDisplayValue (int index, float value)
     if (index == inputIndex || index == outputIndex)
         return gainDecibelsFor (value);
 
-    return isValidIndex (index) ? 100.0f * value : 0.0f;
+    return isParameterIndex (index, numParameters) ? 100.0f * value : 0.0f;
 }
 
 const char* FXUTapeSaturation::getParameterName (int index)
 {
-    return isValidIndex (index) ? parameterNames[index] : "";
+    return parameterText (parameterNames, index);
 }
 
 const char* FXUTapeSaturation::getParameterLabel (int index)
@@ -190,7 +186,7 @@ const char* FXUTapeSaturation::getParameterLabel (int index)
     if (index == inputIndex || index == outputIndex)
         return "dB";
 
-    return isValidIndex (index) ? "%" : "";
+    return isParameterIndex (index, numParameters) ? "%" : "";
 }
 
 void FXUTapeSaturation::process (SimdFloat4* frames, int count)

@@ -4,17 +4,12 @@
 */
 
 #include "FXUTremolo.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
 
     /** Duty 0..1 as the sine's shape exponent, 0.3 .. 2. */
@@ -70,7 +65,7 @@ float FXUTremolo::getParameter (int index)
 
 void FXUTremolo::setParameter (int index, float value)
 {
-    const float x = normalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -95,7 +90,7 @@ void FXUTremolo::applyTempoSync (int, float, double periodSeconds, double)
 
 float FXUTremolo::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 5) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUTremolo::toDisplayValue (int index, float value)
@@ -112,7 +107,7 @@ float FXUTremolo::toDisplayValue (int index, float value)
 const char* FXUTremolo::getParameterName (int index)
 {
     static const char* const names[] { "Depth", "Frequency", "Duty", "Phase", "Sync" };
-    return (index >= 0 && index < 5) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUTremolo::getParameterLabel (int index)

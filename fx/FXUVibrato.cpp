@@ -4,17 +4,12 @@
 */
 
 #include "FXUVibrato.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
     constexpr int lineFrames = 65000;
 
@@ -66,7 +61,7 @@ float FXUVibrato::getParameter (int index)
 
 void FXUVibrato::setParameter (int index, float value)
 {
-    const float x = normalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -84,7 +79,7 @@ void FXUVibrato::setParameter (int index, float value)
 
 float FXUVibrato::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 4) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUVibrato::toDisplayValue (int index, float value)
@@ -101,7 +96,7 @@ float FXUVibrato::toDisplayValue (int index, float value)
 const char* FXUVibrato::getParameterName (int index)
 {
     static const char* const names[] { "Amount", "Frequency", "Duty", "Phase" };
-    return (index >= 0 && index < 4) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUVibrato::getParameterLabel (int index)
