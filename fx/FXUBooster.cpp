@@ -4,7 +4,6 @@
 */
 
 #include "FXUBooster.h"
-#include "UnitParameters.h"
 #include "Saturation.h"
 
 namespace
@@ -17,11 +16,7 @@ namespace
 
 void FXUBooster::initialise()
 {
-    for (int i = 0; i < numParameters; ++i)
-    {
-        ramps[i].setImmediate (defaults[i]);
-        ramps[i].setRampLength (boosterRampFrames);
-    }
+    ramps.initialise (defaults, boosterRampFrames);
 }
 
 void FXUBooster::reset()
@@ -38,18 +33,12 @@ void FXUBooster::setSampleRate (float rate)
 
 float FXUBooster::getParameter (int index)
 {
-    return isParameterIndex (index, numParameters) ? ramps[index].target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUBooster::setParameter (int index, float value)
 {
-    if (! isParameterIndex (index, numParameters))
-        return;
-
-    value = normalisedParameter (value);
-
-    ramps[index].setRampLength (boosterRampFrames);
-    ramps[index].setTarget (value);
+    ramps.setTarget (index, value);
 }
 
 float FXUBooster::getDefaultValue (int index)
@@ -65,12 +54,7 @@ const char* FXUBooster::getParameterName (int index)
 
 void FXUBooster::snapParameters()
 {
-    for (auto& ramp : ramps)
-    {
-        ramp.snap();
-        ramp.setRampLength (boosterRampFrames);
-    }
-
+    ramps.snap();
     reset();
 }
 

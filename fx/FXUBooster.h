@@ -6,7 +6,7 @@
 #pragma once
 
 #include "FXUnit.h"
-#include "../dsp/ParameterSmoother.h"
+#include "UnitParameters.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,7 +49,7 @@ public:
 private:
     SimdFloat4 rateInLanes { 44100.0f };
     SimdBiquad lowShelf, highShelf;
-    ParameterSmoother ramps[numParameters];
+    UnitParameterRamps<numParameters> ramps;
     static constexpr float defaults[numParameters] { 0.0f, 0.0f, 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUBooster)

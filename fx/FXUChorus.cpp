@@ -4,7 +4,6 @@
 */
 
 #include "FXUChorus.h"
-#include "UnitParameters.h"
 
 #include <cmath>
 
@@ -14,27 +13,10 @@ namespace
     constexpr int lineFrames = 65000;
 }
 
-ParameterSmoother* FXUChorus::ramp (int index) noexcept
-{
-    switch (index)
-    {
-        case 0: return &speed;
-        case 1: return &amount;
-        case 2: return &stereo;
-        case 3: return &mix;
-        default: return nullptr;
-    }
-}
-
 void FXUChorus::initialise()
 {
     line.setSize (lineFrames);
-
-    for (int i = 0; i < 4; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->setImmediate (defaults[i]);
-    }
+    ramps.initialise (defaults, rampFrames);
 
     rateRatio = SimdFloat4 (1.0f);
 }
@@ -60,17 +42,12 @@ void FXUChorus::setSampleRate (float rate)
 
 float FXUChorus::getParameter (int index)
 {
-    auto* r = ramp (index);
-    return r != nullptr ? r->target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUChorus::setParameter (int index, float value)
 {
-    if (auto* r = ramp (index))
-    {
-        r->setRampLength (rampFrames);
-        r->setTarget (normalisedParameter (value));
-    }
+    ramps.setTarget (index, value);
 }
 
 float FXUChorus::getDefaultValue (int index)
@@ -98,12 +75,7 @@ void FXUChorus::snapParameters()
 {
     reset();
     setSampleRate (rateVector.lane0());
-
-    for (int i = 0; i < 4; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->snap();
-    }
+    ramps.snap();
 }
 
 void FXUChorus::process (SimdFloat4* frames, int count)
@@ -111,18 +83,18 @@ void FXUChorus::process (SimdFloat4* frames, int count)
     for (int i = 0; i < count; ++i)
     {
         // 5 * Speed Hz in table points per frame.
-        const float s = speed.getNextValue();
+        const float s = ramps[speedParameter].getNextValue();
         lfo.setIncrement (SimdFloat4 (5.0f * s) * 10000.0f / rateVector);
 
-        const float a = amount.getNextValue();
-        const float st = stereo.getNextValue();
+        const float a = ramps[amountParameter].getNextValue();
+        const float st = ramps[stereoParameter].getNextValue();
         const SimdFloat4 v = lfo.nextWithPhaseOffset (SimdFloat4 (0.0f, 0.5f * st, 0.0f, 0.0f));
 
         line.setDelay (a * v * 200.0f * rateRatio + 1.0f);
 
         const SimdFloat4 input = frames[i];
         const SimdFloat4 wet = line.process (input, 0.0f);
-        const float m = mix.getNextValue();
+        const float m = ramps[mixParameter].getNextValue();
         frames[i] = (1.0f - m) * input + m * wet;
     }
 }

@@ -4,7 +4,6 @@
 */
 
 #include "FXUFlanger.h"
-#include "UnitParameters.h"
 
 #include <cmath>
 
@@ -16,31 +15,13 @@ namespace
     constexpr int lineFrames = 10000;
 }
 
-ParameterSmoother* FXUFlanger::ramp (int index) noexcept
-{
-    switch (index)
-    {
-        case 0: return &speed;
-        case 1: return &amount;
-        case 2: return &feedback;
-        case 3: return &tone;
-        case 4: return &mix;
-        default: return nullptr;
-    }
-}
-
 void FXUFlanger::initialise()
 {
     line.setSize (lineFrames);
-
-    for (int i = 0; i < 5; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->setImmediate (defaults[i]);
-    }
+    ramps.initialise (defaults, rampFrames);
 
     rateRatio = SimdFloat4 (1.0f);
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (tone.target))));
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::reset()
@@ -65,17 +46,12 @@ void FXUFlanger::setSampleRate (float rate)
 
 float FXUFlanger::getParameter (int index)
 {
-    auto* r = ramp (index);
-    return r != nullptr ? r->target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUFlanger::setParameter (int index, float value)
 {
-    if (auto* r = ramp (index))
-    {
-        r->setRampLength (rampFrames);
-        r->setTarget (normalisedParameter (value));
-    }
+    ramps.setTarget (index, value);
 }
 
 float FXUFlanger::getDefaultValue (int index)
@@ -109,35 +85,30 @@ void FXUFlanger::snapParameters()
 {
     line.clear();
     setSampleRate (rateVector.lane0());
-
-    for (int i = 0; i < 5; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->snap();
-    }
+    ramps.snap();
 
     toneFilter.reset();
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (tone.target))));
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (tone.getNextValue()))));
+        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].getNextValue()))));
 
         // Speed Hz in table points per frame.
-        lfo.setIncrement (SimdFloat4 (speed.getNextValue()) * 10000.0f / rateVector);
+        lfo.setIncrement (SimdFloat4 (ramps[speedParameter].getNextValue()) * 10000.0f / rateVector);
 
-        const float a = amount.getNextValue();
+        const float a = ramps[amountParameter].getNextValue();
         const SimdFloat4 v = lfo.next();
 
-        line.setFeedback (SimdFloat4 (0.7f * feedback.getNextValue()));
+        line.setFeedback (SimdFloat4 (0.7f * ramps[feedbackParameter].getNextValue()));
         line.setDelay (15.0f * rateRatio + a * v * 200.0f * rateRatio);
 
         const SimdFloat4 input = frames[i];
         const SimdFloat4 wet = toneFilter.processSample (line.processWithFeedback (input));
-        const float m = mix.getNextValue();
+        const float m = ramps[mixParameter].getNextValue();
         frames[i] = (1.0f - m) * input + m * wet;
     }
 }

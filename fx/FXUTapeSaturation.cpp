@@ -4,7 +4,6 @@
 */
 
 #include "FXUTapeSaturation.h"
-#include "UnitParameters.h"
 
 #include <cmath>
 
@@ -68,11 +67,7 @@ FXUTapeSaturation::FXUTapeSaturation()
 
 void FXUTapeSaturation::initialise()
 {
-    for (int i = 0; i < numParameters; ++i)
-    {
-        smoothers[i].setImmediate (defaults[i]);
-        smoothers[i].setRampLength (rampFrames);
-    }
+    smoothers.initialise (defaults, rampFrames);
 
     derivedInput = derivedOutput = derivedGloss = -1.0f;
     updateDerivedValues (defaults[inputIndex], defaults[outputIndex], defaults[glossIndex], defaults[qualityIndex]);
@@ -154,13 +149,12 @@ void FXUTapeSaturation::updateDerivedValues (float input, float output, float gl
 
 float FXUTapeSaturation::getParameter (int index)
 {
-    return isParameterIndex (index, numParameters) ? smoothers[index].target : 0.0f;
+    return smoothers.getTarget (index);
 }
 
 void FXUTapeSaturation::setParameter (int index, float value)
 {
-    if (isParameterIndex (index, numParameters))
-        smoothers[index].setTarget (normalisedParameter (value));
+    smoothers.setTarget (index, value);
 }
 
 float FXUTapeSaturation::getDefaultValue (int index)
