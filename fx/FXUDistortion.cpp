@@ -141,11 +141,9 @@ void FXUDistortion::process (SimdFloat4* frames, int count)
         toneLowPassA.setCoefficients (lowPass);
         toneLowPassB.setCoefficients (lowPass);
 
-        // high-gain exponential clipper, odd-symmetric around zero
+        // high-gain exponential clipper
         const SimdFloat4 p = toneFilter.processSample (x);
-        const SimdFloat4 g = (15.0f * (h + 0.1f)) * p;
-        SimdFloat4 y = simdExp (g) - 1.0f;
-        simdSelectGreater (y, p, simdZero, 1.0f - simdExp (-g));
+        const SimdFloat4 y = exponentialClip (p, 15.0f * (h + 0.1f));
 
         // cubic soft clipper on a signal limited to +-1, so it stays within +-1
         const SimdFloat4 m = toneLowPassA.processSample (y);
