@@ -82,9 +82,9 @@ void FXUChorus::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        // 5 * Speed Hz in table points per frame.
+        // 5 * Speed Hz.
         const float s = ramps[speedParameter].getNextValue();
-        lfo.setIncrement (SimdFloat4 (5.0f * s) * 10000.0f / rateVector);
+        lfo.setFrequency (SimdFloat4 (5.0f * s), rateVector);
 
         const float a = ramps[amountParameter].getNextValue();
         const float st = ramps[stereoParameter].getNextValue();

@@ -97,8 +97,8 @@ void FXUFlanger::process (SimdFloat4* frames, int count)
     {
         toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].getNextValue()))));
 
-        // Speed Hz in table points per frame.
-        lfo.setIncrement (SimdFloat4 (ramps[speedParameter].getNextValue()) * 10000.0f / rateVector);
+        // Speed Hz.
+        lfo.setFrequency (SimdFloat4 (ramps[speedParameter].getNextValue()), rateVector);
 
         const float a = ramps[amountParameter].getNextValue();
         const SimdFloat4 v = lfo.next();

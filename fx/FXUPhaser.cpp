@@ -129,7 +129,7 @@ void FXUPhaser::process (SimdFloat4* frames, int count)
         const float c = centerFrequency.getNextValue();
         const float m = mixRamp.getNextValue();
 
-        lfo.setIncrement (SimdFloat4 (r) * 10000.0f / rateVector);
+        lfo.setFrequency (SimdFloat4 (r), rateVector);
         const SimdFloat4 v = lfo.next();
 
         const SimdFloat4 input = frames[i];
