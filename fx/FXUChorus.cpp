@@ -5,8 +5,6 @@
 
 #include "FXUChorus.h"
 
-#include <cmath>
-
 namespace
 {
     constexpr int rampFrames = 256;
@@ -18,7 +16,7 @@ void FXUChorus::initialise()
     line.setSize (lineFrames);
     ramps.initialise (defaults, rampFrames);
 
-    rateRatio = SimdFloat4 (1.0f);
+    timeScale.resetRatio();
 }
 
 void FXUChorus::reset()
@@ -29,15 +27,8 @@ void FXUChorus::reset()
 
 void FXUChorus::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate >= 1.0f))
-        return;
-
-    FXUnit::setSampleRate (rate);
-    rateVector = SimdFloat4 (rate);
-
-    // The depth is a time: 200 frames at 44100 Hz.
-    if (rate > 20000.0f)
-        rateRatio = SimdFloat4 (rate / 44100.0f);
+    if (timeScale.setSampleRate (rate))
+        FXUnit::setSampleRate (rate);
 }
 
 float FXUChorus::getParameter (int index)
@@ -74,7 +65,7 @@ const char* FXUChorus::getParameterLabel (int index)
 void FXUChorus::snapParameters()
 {
     reset();
-    setSampleRate (rateVector.lane0());
+    setSampleRate (timeScale.rate.lane0());
     ramps.snap();
 }
 
@@ -84,13 +75,13 @@ void FXUChorus::process (SimdFloat4* frames, int count)
     {
         // 5 * Speed Hz.
         const float s = ramps[speedParameter].getNextValue();
-        lfo.setFrequency (SimdFloat4 (5.0f * s), rateVector);
+        lfo.setFrequency (SimdFloat4 (5.0f * s), timeScale.rate);
 
         const float a = ramps[amountParameter].getNextValue();
         const float st = ramps[stereoParameter].getNextValue();
         const SimdFloat4 v = lfo.nextWithPhaseOffset (SimdFloat4 (0.0f, 0.5f * st, 0.0f, 0.0f));
 
-        line.setDelay (a * v * 200.0f * rateRatio + 1.0f);
+        line.setDelay (a * v * 200.0f * timeScale.ratio + 1.0f);
 
         const SimdFloat4 input = frames[i];
         const SimdFloat4 wet = line.process (input, 0.0f);

@@ -47,8 +47,7 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    SimdFloat4 rateVector { 44100.0f };
-    SimdFloat4 rateRatio { 1.0f };
+    DelayTimeScale timeScale; // the depth is a time: 200 frames at 44100 Hz
     UnitParameterRamps<numParameters> ramps;
     WavetableLFO lfo;
     FXDelayLine line;

@@ -20,8 +20,8 @@ void FXUFlanger::initialise()
     line.setSize (lineFrames);
     ramps.initialise (defaults, rampFrames);
 
-    rateRatio = SimdFloat4 (1.0f);
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].target))));
+    timeScale.resetRatio();
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHz (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::reset()
@@ -33,15 +33,8 @@ void FXUFlanger::reset()
 
 void FXUFlanger::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate >= 1.0f))
-        return;
-
-    FXUnit::setSampleRate (rate);
-    rateVector = SimdFloat4 (rate);
-
-    // The delays are times: 15 to 215 frames at 44100 Hz.
-    if (rate > 20000.0f)
-        rateRatio = SimdFloat4 (rate / 44100.0f);
+    if (timeScale.setSampleRate (rate))
+        FXUnit::setSampleRate (rate);
 }
 
 float FXUFlanger::getParameter (int index)
@@ -84,27 +77,27 @@ const char* FXUFlanger::getParameterLabel (int index)
 void FXUFlanger::snapParameters()
 {
     line.clear();
-    setSampleRate (rateVector.lane0());
+    setSampleRate (timeScale.rate.lane0());
     ramps.snap();
 
     toneFilter.reset();
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].target))));
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHz (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (ramps[toneParameter].getNextValue()))));
+        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHz (ramps[toneParameter].getNextValue()))));
 
         // Speed Hz.
-        lfo.setFrequency (SimdFloat4 (ramps[speedParameter].getNextValue()), rateVector);
+        lfo.setFrequency (SimdFloat4 (ramps[speedParameter].getNextValue()), timeScale.rate);
 
         const float a = ramps[amountParameter].getNextValue();
         const SimdFloat4 v = lfo.next();
 
         line.setFeedback (SimdFloat4 (0.7f * ramps[feedbackParameter].getNextValue()));
-        line.setDelay (15.0f * rateRatio + a * v * 200.0f * rateRatio);
+        line.setDelay (15.0f * timeScale.ratio + a * v * 200.0f * timeScale.ratio);
 
         const SimdFloat4 input = frames[i];
         const SimdFloat4 wet = toneFilter.processSample (line.processWithFeedback (input));

@@ -48,8 +48,7 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    SimdFloat4 rateVector { 44100.0f };
-    SimdFloat4 rateRatio { 1.0f };
+    DelayTimeScale timeScale; // the delays are times: 15 to 215 frames at 44100 Hz
     SimdBiquad toneFilter;
     UnitParameterRamps<numParameters> ramps;
     FXDelayLine line;
