@@ -4,6 +4,7 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <fx/FXUReverb.h>
 
@@ -61,12 +62,7 @@ TEST (Reverb, NamesLabelsDefaultsAndDisplay)
     }
 
     for (int i : { -1, 4, 6 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_STREQ (unit->getParameterLabel (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     unit->setParameter (3, 0.8f);
     unit->setParameter (5, 0.1f);
