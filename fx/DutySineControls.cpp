@@ -9,9 +9,6 @@ namespace
 {
     constexpr int rampFrames = 256;
 
-    /** Frequency 0..1 in Hz: 0.5 .. 10. */
-    float frequencyHzFor (float value) noexcept { return 9.5f * value + 0.5f; }
-
     enum { amountIndex, frequencyIndex, dutyIndex, phaseIndex };
 }
 
@@ -94,7 +91,7 @@ float DutySineControls::toDisplayValue (int index, float value) noexcept
     switch (index)
     {
         case frequencyIndex: return frequencyHzFor (value);
-        case dutyIndex: return (2.0f * value - 1.0f) * 100.0f;
+        case dutyIndex: return dutyPercentFor (value);
         case phaseIndex: return 180.0f * value; // the right lane runs up to half a cycle ahead
         default: return 100.0f * value;
     }

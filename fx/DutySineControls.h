@@ -60,6 +60,12 @@ public:
 
     /** Percent, Hz, percent of duty offset (-100..100) and degrees. */
     static float toDisplayValue (int index, float value) noexcept;
+
+    /** Frequency in Hz for a normalised Frequency: 0.5 .. 10. */
+    static float frequencyHzFor (float value) noexcept { return 9.5f * value + 0.5f; }
+
+    /** Duty as the percent the shape leans either way: -100 .. 100. */
+    static float dutyPercentFor (float value) noexcept { return (2.0f * value - 1.0f) * 100.0f; }
     static const char* getLabel (int index) noexcept;
 
 private:

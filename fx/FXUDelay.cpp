@@ -16,9 +16,6 @@ namespace
         return rate / std::fma (1.0f - std::pow (x, 0.25f), 19.0f, 1.0f);
     }
 
-    float lowPassHz (float x) noexcept { return x * x * 10000.0f + 100.0f; }
-    float highPassHz (float x) noexcept { return x * x * 5000.0f + 20.0f; }
-
     constexpr int rampFrames = 256;
 }
 
@@ -114,8 +111,8 @@ float FXUDelay::toDisplayValue (int index, float value)
     {
         case 0: return std::round (1000.0f / (19.0f * (1.0f - std::pow (value, 0.25f)) + 1.0f));
         case 1: return 100.0f * value;
-        case 2: return highPassHz (value);
-        case 3: return lowPassHz (value);
+        case 2: return highPassHzFor (value);
+        case 3: return lowPassHzFor (value);
         case 4: return value < 0.5f ? 0.0f : 1.0f;
         case 5: return 100.0f * value;
         default: return value;
@@ -184,8 +181,8 @@ void FXUDelay::snapParameters()
         r->setRampLength (rampFrames);
 
     feedbackGain.setImmediate ((float) (0.9 * (double) feedback));
-    lpFrequency.setImmediate (lowPassHz (lp));
-    hpFrequency.setImmediate (highPassHz (hp));
+    lpFrequency.setImmediate (lowPassHzFor (lp));
+    hpFrequency.setImmediate (highPassHzFor (hp));
     mix.snap();
 
     designFilters (lpFrequency.target, hpFrequency.target);
@@ -204,8 +201,8 @@ void FXUDelay::process (SimdFloat4* frames, int count)
         r->setRampLength (count);
 
     feedbackGain.setTarget ((float) (0.9 * (double) feedback));
-    lpFrequency.setTarget (lowPassHz (lp));
-    hpFrequency.setTarget (highPassHz (hp));
+    lpFrequency.setTarget (lowPassHzFor (lp));
+    hpFrequency.setTarget (highPassHzFor (hp));
 
     for (int i = 0; i < count; ++i)
     {

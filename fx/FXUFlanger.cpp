@@ -5,12 +5,8 @@
 
 #include "FXUFlanger.h"
 
-#include <cmath>
-
 namespace
 {
-    float toneHz (float x) noexcept { return std::pow (x, 2.0f) * 14800.0f + 200.0f; }
-
     constexpr int rampFrames = 256;
     constexpr int lineFrames = 10000;
 }
@@ -21,7 +17,7 @@ void FXUFlanger::initialise()
     ramps.initialise (defaults, rampFrames);
 
     timeScale.resetRatio();
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHz (ramps[toneParameter].target))));
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::reset()
@@ -58,7 +54,7 @@ float FXUFlanger::toDisplayValue (int index, float value)
     {
         case 0: return value;
         case 1: case 2: case 4: return 100.0f * value;
-        case 3: return toneHz (value);
+        case 3: return toneHzFor (value);
         default: return value;
     }
 }
@@ -81,14 +77,14 @@ void FXUFlanger::snapParameters()
     ramps.snap();
 
     toneFilter.reset();
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHz (ramps[toneParameter].target))));
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHz (ramps[toneParameter].getNextValue()))));
+        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].getNextValue()))));
 
         // Speed Hz.
         lfo.setFrequency (SimdFloat4 (ramps[speedParameter].getNextValue()), timeScale.rate);

@@ -10,6 +10,8 @@
 #include "UnitLFOs.h"
 #include "UnitParameters.h"
 
+#include <cmath>
+
 /**
     A short delay of 15 to 215 frames (at 44100 Hz; the same times at other
     rates) swept by a sine LFO and fed back into itself, with a Butterworth
@@ -46,6 +48,9 @@ public:
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
+
+    /** The wet low-pass cutoff in Hz for a normalised Tone: 200 + 14800 x^2. */
+    static float toneHzFor (float value) noexcept { return std::pow (value, 2.0f) * 14800.0f + 200.0f; }
 
 private:
     DelayTimeScale timeScale; // the delays are times: 15 to 215 frames at 44100 Hz

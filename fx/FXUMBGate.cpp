@@ -17,7 +17,6 @@ namespace
     constexpr float midCrossoverHz = 2000.0f;
     constexpr float highCrossoverHz = 6000.0f;
 
-    constexpr float thresholdRangeDb = -160.0f; // value 0
     constexpr float gateRatio = 200.0f;
     constexpr float gateKneeDb = 3.0f;
 
@@ -25,7 +24,6 @@ namespace
     constexpr float millisecondsScale = 2197.0f;
 
     const char* const parameterNames[] = { "Thrs Bass", "Thrs Low Mid", "Thrs High Mid", "Thrs Treble", "Release" };
-
 
     /** Opening times of bass, low mid, high mid and treble: 10, 7, 4 and 2 ms (scaled). */
     SimdFloat4 attackTimes() noexcept
@@ -115,7 +113,7 @@ float FXUMBGate::toDisplayValue (int index, float value)
         return 100.0f * value;
 
     if (isParameterIndex (index, numParameters))
-        return (1.0f - value) * thresholdRangeDb;
+        return thresholdDecibelsFor (value);
 
     return 0.0f;
 }
@@ -135,10 +133,10 @@ const char* FXUMBGate::getParameterLabel (int index)
 
 void FXUMBGate::updateCores() noexcept
 {
-    const SimdFloat4 thresholds ((1.0f - values[thresholdBassIndex]) * thresholdRangeDb,
-                                 (1.0f - values[thresholdLowMidIndex]) * thresholdRangeDb,
-                                 (1.0f - values[thresholdHighMidIndex]) * thresholdRangeDb,
-                                 (1.0f - values[thresholdTrebleIndex]) * thresholdRangeDb);
+    const SimdFloat4 thresholds (thresholdDecibelsFor (values[thresholdBassIndex]),
+                                 thresholdDecibelsFor (values[thresholdLowMidIndex]),
+                                 thresholdDecibelsFor (values[thresholdHighMidIndex]),
+                                 thresholdDecibelsFor (values[thresholdTrebleIndex]));
 
     for (auto& core : cores)
         core.setThreshold (thresholds);

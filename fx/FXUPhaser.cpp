@@ -10,8 +10,6 @@
 
 namespace
 {
-    float centerHz (float x) noexcept { return std::pow (x, 2.0f) * 3000.0f + 200.0f; }
-
     constexpr int rampFrames = 256;
 
     enum { freqIndex, depthIndex, centerIndex, feedbackIndex, mixIndex, stagesIndex };
@@ -72,7 +70,7 @@ float FXUPhaser::toDisplayValue (int index, float value)
     switch (index)
     {
         case freqIndex: return 2.0f * value;
-        case centerIndex: return centerHz (value);
+        case centerIndex: return centerHzFor (value);
         case stagesIndex: return (float) sectionsForStages (value); // the sections that actually run
         default: return 100.0f * value;
     }
@@ -101,7 +99,7 @@ void FXUPhaser::setRampTargets (int frames) noexcept
 
     lfoRate.setTarget (2.0f * values[freqIndex]);
     depthRamp.setTarget (values[depthIndex]);
-    centerFrequency.setTarget (centerHz (values[centerIndex]));
+    centerFrequency.setTarget (centerHzFor (values[centerIndex]));
     feedbackGain.setTarget ((float) (0.95 * (double) values[feedbackIndex]));
     mixRamp.setTarget (values[mixIndex]);
 }

@@ -24,17 +24,12 @@ namespace
     const char* const parameterNames[] = { "Pitch", "Gain", "Range" };
     const char* const parameterLabels[] = { "%", "dB", "%" };
 
-
-    float spanFor (float range) noexcept { return 0.95f * range + 0.05f; }
-
     /** Pitch moved towards its centre 0.5 by the span of Range. */
     float effectivePitch (float pitch, float range) noexcept
     {
-        const float r = spanFor (range);
+        const float r = FXUPitchShift::spanFor (range);
         return (1.0f - r) * 0.5f + r * pitch;
     }
-
-    float gainDecibelsFor (float value) noexcept { return 20.0f * value - 10.0f; }
 }
 
 FXUPitchShift::FXUPitchShift()

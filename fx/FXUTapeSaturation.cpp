@@ -24,7 +24,6 @@ namespace
 
     const char* const parameterNames[] = { "Input", "Output", "Gloss", "Quality", "Mix" };
 
-
     // Tone chain, lanes: low shelf, high shelf, high-pass, low-pass.
     const SimdFloat4& toneFrequencies() noexcept
     {
