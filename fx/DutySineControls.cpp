@@ -5,20 +5,7 @@
 
 #include "DutySineControls.h"
 
-namespace
-{
-    constexpr int rampFrames = 256;
-
-    enum { amountIndex, frequencyIndex, dutyIndex, phaseIndex };
-}
-
-DutySineControls::DutySineControls (float scale, float offset) noexcept
-    : shapeScale (scale)
-    , shapeOffset (offset)
-{
-}
-
-void DutySineControls::updateFrequencyHz (float hz) noexcept
+void DutySineControls::setFrequencyAndIncrement (float hz) noexcept
 {
     frequencyHz = hz;
     increment = frequencyHz / rate;
@@ -28,71 +15,58 @@ void DutySineControls::initialise (const float* defaults) noexcept
 {
     rate = 44100.0f;
     lfo.resetPhase();
-    amount = defaults[amountIndex];
-    frequency = defaults[frequencyIndex];
-    duty = defaults[dutyIndex];
-    phaseOffset = defaults[phaseIndex];
-    updateFrequencyHz (frequencyHzFor (frequency));
+
+    for (int i = 0; i < numControls; ++i)
+        values[i] = defaults[i];
+
+    setFrequencyAndIncrement (frequencyHzFor (values[frequencyControl]));
     snap();
 }
 
 void DutySineControls::setSampleRate (float newRate) noexcept
 {
     rate = newRate;
-    updateFrequencyHz (frequencyHz);
-}
-
-float DutySineControls::get (int index) const noexcept
-{
-    switch (index)
-    {
-        case amountIndex: return amount;
-        case frequencyIndex: return frequency;
-        case dutyIndex: return duty;
-        case phaseIndex: return phaseOffset;
-        default: return 0.0f;
-    }
+    setFrequencyAndIncrement (frequencyHz);
 }
 
 void DutySineControls::set (int index, float value) noexcept
 {
-    switch (index)
-    {
-        case amountIndex: amount = value; break;
-        case frequencyIndex: frequency = value; updateFrequencyHz (frequencyHzFor (value)); break;
-        case dutyIndex: duty = value; break;
-        case phaseIndex: phaseOffset = value; break;
-        default: break;
-    }
+    if (! isParameterIndex (index, numControls))
+        return;
+
+    values[index] = value;
+
+    if (index == frequencyControl)
+        setFrequencyAndIncrement (frequencyHzFor (value));
 }
 
 void DutySineControls::setFrequencyHz (float hz) noexcept
 {
-    updateFrequencyHz (hz);
-    frequency = (frequencyHz - 0.5f) / 9.5f;
+    setFrequencyAndIncrement (hz);
+    values[frequencyControl] = (frequencyHz - 0.5f) / 9.5f;
 }
 
 void DutySineControls::snap() noexcept
 {
-    amountRamp.setRampLength (rampFrames);
-    amountRamp.setImmediate (amount);
-    lfo.snap (shapeExponent(), phaseOffset, increment);
+    amountRamp.setRampLength (256);
+    amountRamp.setImmediate (values[amountControl]);
+    lfo.snap (shapeExponent(), values[phaseControl], increment);
 }
 
 void DutySineControls::startBlock (int frames) noexcept
 {
     amountRamp.setRampLength (frames);
-    amountRamp.setTarget (amount);
-    lfo.setTargets (shapeExponent(), phaseOffset, increment, frames);
+    amountRamp.setTarget (values[amountControl]);
+    lfo.setTargets (shapeExponent(), values[phaseControl], increment, frames);
 }
 
 float DutySineControls::toDisplayValue (int index, float value) noexcept
 {
     switch (index)
     {
-        case frequencyIndex: return frequencyHzFor (value);
-        case dutyIndex: return dutyPercentFor (value);
-        case phaseIndex: return 180.0f * value; // the right lane runs up to half a cycle ahead
+        case frequencyControl: return frequencyHzFor (value);
+        case dutyControl: return dutyPercentFor (value);
+        case phaseControl: return 180.0f * value; // the right lane runs up to half a cycle ahead
         default: return 100.0f * value;
     }
 }
@@ -101,8 +75,8 @@ const char* DutySineControls::getLabel (int index) noexcept
 {
     switch (index)
     {
-        case frequencyIndex: return "Hz";
-        case phaseIndex: return "deg";
+        case frequencyControl: return "Hz";
+        case phaseControl: return "deg";
         default: return "%";
     }
 }
