@@ -4,6 +4,8 @@
 */
 
 #include "FXUReverb.h"
+
+#include <cmath>
 #include "UnitParameters.h"
 
 FXUReverb::FXUReverb()
@@ -27,10 +29,14 @@ void FXUReverb::initialise()
 
 void FXUReverb::setSampleRate (float rate)
 {
-    FXUnit::setSampleRate (rate);
+    // juce::Reverb scales its comb and all-pass lengths with the rate; far
+    // below audio rates they round to zero frames and its buffers would be
+    // indexed modulo zero, so such rates are ignored.
+    if (! (std::isfinite (rate) && rate >= minimumSampleRate))
+        return;
 
-    if (rate > 0.0f)
-        reverb.setSampleRate ((double) rate);
+    FXUnit::setSampleRate (rate);
+    reverb.setSampleRate ((double) rate);
 }
 
 float FXUReverb::getParameter (int index)

@@ -32,6 +32,9 @@ public:
     /** Frames per pass through the channel buffers; longer calls go in pieces. */
     static constexpr int bufferFrames = 16000;
 
+    /** Rates below this (Hz) are ignored: the reverb's delay lengths would round to nothing. */
+    static constexpr float minimumSampleRate = 1000.0f;
+
     FXUReverb();
     ~FXUReverb() override = default;
 
