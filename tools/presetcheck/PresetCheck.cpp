@@ -5,13 +5,15 @@
     tarvex_presetcheck: auditions factory preset bodies and prints what they
     do to a test groove, a tone burst and a steady tone, one line per preset.
 
-    Usage: tarvex_presetcheck [--describe] [--envelope] [--gain DB] [BODY...]
+    Usage: tarvex_presetcheck [--describe] [--envelope] [--repeats] [--gain DB] [BODY...]
         BODY  a 424-byte body (.tvx, as tarvex_presetgen --bodies writes it)
               or a preset file (.tarvexpreset); without any, every embedded
               "*_tvx" body.
         --describe  also lists each preset's globals and units with their
               value texts, as the editor would show them.
         --envelope  also prints the wet groove's RMS (dBFS) per 0.5 s.
+        --repeats   also prints the wet tone burst per 62.5 ms over 4 s:
+              level (dBFS) and side (L, R or C for a balance within 3 dB).
         --gain DB   plays the test signals that much louder or softer (the
               levels printed stay absolute), to see how a preset's loop
               behaves with quiet input.
@@ -126,6 +128,7 @@ namespace
 
     float inputGain = 1.0f;
     bool withEnvelope = false;
+    bool withRepeats = false;
 
     Stereo scaled (Stereo s)
     {
@@ -169,6 +172,29 @@ namespace
                      pitches.first, pitches.second,
                      (allFinite (out) && allFinite (wet)) ? "" : "  NOT FINITE");
 
+        if (withRepeats)
+        {
+            std::printf ("  burst per 62.5 ms:");
+            const int w = framesOf (0.0625);
+            for (int a = 0; a + w <= std::min (burst.size(), framesOf (4.0)); a += w)
+            {
+                double el = 0.0, er = 0.0;
+                for (int i = a; i < a + w; ++i)
+                {
+                    el += (double) burst.left[(size_t) i] * burst.left[(size_t) i];
+                    er += (double) burst.right[(size_t) i] * burst.right[(size_t) i];
+                }
+
+                const double level = toDb (std::sqrt ((el + er) / (2.0 * w)));
+                const double balance = toDb (std::sqrt (el + 1.0e-20)) - toDb (std::sqrt (er + 1.0e-20));
+                if (level < -60.0)
+                    std::printf (" .");
+                else
+                    std::printf (" %.0f%s", level, balance > 3.0 ? "L" : (balance < -3.0 ? "R" : "C"));
+            }
+            std::printf ("\n");
+        }
+
         if (withEnvelope)
         {
             std::printf ("  wet per 0.5 s:");
@@ -207,6 +233,12 @@ int main (int argc, char** argv)
         if (std::strcmp (argv[i], "--describe") == 0)
         {
             withDescription = true;
+            continue;
+        }
+
+        if (std::strcmp (argv[i], "--repeats") == 0)
+        {
+            withRepeats = true;
             continue;
         }
 
