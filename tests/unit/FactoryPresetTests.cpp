@@ -120,11 +120,15 @@ namespace
         return {};
     }
 
+    /** The plug-in's default state: every value 0 and every slot Empty but these. */
     juce::MemoryBlock defaultBody()
     {
+        // Pre slot 3 holds values although the slot is Empty (host indices 22, 23, 24, 26, 27).
         auto body = PresetTestSupport::makeBody ({ { PL::time, 0.65f }, { PL::sync, 1.0f }, { PL::feedback, 0.25f },
                                                    { PL::limiterThreshold, 0.5f }, { PL::mix, 0.5f },
-                                                   { 22, 0.5f }, { 23, 0.4f }, { 24, 0.5f }, { 26, 0.5f }, { 27, 0.5f } });
+                                                   { PL::slotParameter (0, 2, 0), 0.5f }, { PL::slotParameter (0, 2, 1), 0.4f },
+                                                   { PL::slotParameter (0, 2, 2), 0.5f }, { PL::slotParameter (0, 2, 4), 0.5f },
+                                                   { PL::slotParameter (0, 2, 5), 0.5f } });
 
         const juce::uint32 bits[] = { 0x3E23D736u, 0x3D4CCCCAu, 0x3E9EB868u }; // Modulation Mix, Freq, Depth
         for (int i = 0; i < 3; ++i)
