@@ -44,8 +44,9 @@ namespace PresetAudition
     //==============================================================================
     // Test signals
 
-    /** Adds a mono source at a position (0 left .. 1 right, equal-gain law
-        normalised so that the centre keeps the source's level in both channels). */
+    /** Adds a mono source at a position from 0 (left) to 1 (right) with a
+        balance law: at the centre both channels get the full level, away from
+        it the other channel is lowered linearly. */
     inline void addAt (Stereo& out, int start, const std::vector<float>& source, float pan)
     {
         const float gl = std::min (1.0f, 2.0f * (1.0f - pan));

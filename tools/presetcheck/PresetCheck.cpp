@@ -30,12 +30,13 @@
         t30          seconds until the wet signal is 30 dB below its playing
                      level (6.0 = not within the render)
         end          wet RMS of the last 0.5 s, dBFS
-        brt in/wet/tl   brightness (RMS frequency, Hz) of the input, of the
-                     wet signal while playing, and of the wet tail
-        corr in/wet  left/right correlation of input and wet signal
-        pan          movement of the wet balance (input about 0.1)
+        brtIn/brtW/brtTl  brightness (RMS frequency, Hz) of the input, of the
+                     wet signal while playing and of the wet tail
+        corIn/corW   left/right correlation of the input and the wet signal
+        pan          movement of the wet balance (the input's is about 0.1)
         am           level modulation depth of the wet steady tone (0..1)
-        pitch        frequency of the first and last repeat of a 440 Hz burst
+        pch1/pchN    frequency (Hz) of the first and the last steady repeat
+                     of a 440 Hz burst
 */
 
 #include "PresetAudition.h"
