@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 /**
     The fractional delay line of the effect units: a ring of 4-lane frames
     with a separate delay per lane, linear interpolation between neighbouring
@@ -77,4 +79,34 @@ private:
     bool reportedOverflow = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXDelayLine)
+};
+
+//==============================================================================
+/**
+    The sample rate of a unit whose delays are given in frames at 44100 Hz
+    (the Chorus's and the Flanger's), in every lane, and the factor that turns
+    those frames into frames at the current rate, so a delay keeps its time.
+    Rates of 20 kHz and below keep the factor they find (1 after
+    resetRatio) and run the frame counts as they are.
+*/
+struct DelayTimeScale
+{
+    SimdFloat4 rate { 44100.0f };
+    SimdFloat4 ratio { 1.0f };
+
+    /** False, and nothing changes, for a rate that is not finite or is below 1 Hz. */
+    bool setSampleRate (float newRate) noexcept
+    {
+        if (! (std::isfinite (newRate) && newRate >= 1.0f))
+            return false;
+
+        rate = SimdFloat4 (newRate);
+
+        if (newRate > 20000.0f)
+            ratio = SimdFloat4 (newRate / 44100.0f);
+
+        return true;
+    }
+
+    void resetRatio() noexcept { ratio = SimdFloat4 (1.0f); }
 };

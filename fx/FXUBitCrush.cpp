@@ -4,6 +4,7 @@
 */
 
 #include "FXUBitCrush.h"
+#include "UnitParameters.h"
 
 namespace
 {
@@ -41,8 +42,7 @@ void FXUBitCrush::setParameter (int index, float value)
     if (index != 0)
         return;
 
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
     bitsRamp.setTarget (minBits + bitsRange * value);
 }
 

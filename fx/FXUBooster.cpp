@@ -16,11 +16,7 @@ namespace
 
 void FXUBooster::initialise()
 {
-    for (int i = 0; i < numParameters; ++i)
-    {
-        ramps[i].setImmediate (defaults[i]);
-        ramps[i].setRampLength (boosterRampFrames);
-    }
+    ramps.initialise (defaults, boosterRampFrames);
 }
 
 void FXUBooster::reset()
@@ -37,40 +33,28 @@ void FXUBooster::setSampleRate (float rate)
 
 float FXUBooster::getParameter (int index)
 {
-    return isParameter (index) ? ramps[index].target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUBooster::setParameter (int index, float value)
 {
-    if (! isParameter (index))
-        return;
-
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
-
-    ramps[index].setRampLength (boosterRampFrames);
-    ramps[index].setTarget (value);
+    ramps.setTarget (index, value);
 }
 
 float FXUBooster::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 const char* FXUBooster::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Boost", "Bass", "Treble" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 void FXUBooster::snapParameters()
 {
-    for (auto& ramp : ramps)
-    {
-        ramp.snap();
-        ramp.setRampLength (boosterRampFrames);
-    }
-
+    ramps.snap();
     reset();
 }
 

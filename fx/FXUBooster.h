@@ -6,7 +6,7 @@
 #pragma once
 
 #include "FXUnit.h"
-#include "../dsp/ParameterSmoother.h"
+#include "UnitParameters.h"
 
 #include <juce_core/juce_core.h>
 
@@ -47,11 +47,9 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-
     SimdFloat4 rateInLanes { 44100.0f };
     SimdBiquad lowShelf, highShelf;
-    ParameterSmoother ramps[numParameters];
+    UnitParameterRamps<numParameters> ramps;
     static constexpr float defaults[numParameters] { 0.0f, 0.0f, 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUBooster)

@@ -5,43 +5,18 @@
 
 #include "FXUChorus.h"
 
-#include <cmath>
-
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
     constexpr int lineFrames = 65000;
-}
-
-ParameterSmoother* FXUChorus::ramp (int index) noexcept
-{
-    switch (index)
-    {
-        case 0: return &speed;
-        case 1: return &amount;
-        case 2: return &stereo;
-        case 3: return &mix;
-        default: return nullptr;
-    }
 }
 
 void FXUChorus::initialise()
 {
     line.setSize (lineFrames);
+    ramps.initialise (defaults, rampFrames);
 
-    for (int i = 0; i < 4; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->setImmediate (defaults[i]);
-    }
-
-    rateRatio = SimdFloat4 (1.0f);
+    timeScale.resetRatio();
 }
 
 void FXUChorus::reset()
@@ -52,35 +27,23 @@ void FXUChorus::reset()
 
 void FXUChorus::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate >= 1.0f))
-        return;
-
-    FXUnit::setSampleRate (rate);
-    rateVector = SimdFloat4 (rate);
-
-    // The depth is a time: 200 frames at 44100 Hz.
-    if (rate > 20000.0f)
-        rateRatio = SimdFloat4 (rate / 44100.0f);
+    if (timeScale.setSampleRate (rate))
+        FXUnit::setSampleRate (rate);
 }
 
 float FXUChorus::getParameter (int index)
 {
-    auto* r = ramp (index);
-    return r != nullptr ? r->target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUChorus::setParameter (int index, float value)
 {
-    if (auto* r = ramp (index))
-    {
-        r->setRampLength (rampFrames);
-        r->setTarget (normalised (value));
-    }
+    ramps.setTarget (index, value);
 }
 
 float FXUChorus::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 4) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUChorus::toDisplayValue (int index, float value)
@@ -91,7 +54,7 @@ float FXUChorus::toDisplayValue (int index, float value)
 const char* FXUChorus::getParameterName (int index)
 {
     static const char* const names[] { "Speed", "Amount", "Stereo", "Mix" };
-    return (index >= 0 && index < 4) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUChorus::getParameterLabel (int index)
@@ -102,32 +65,27 @@ const char* FXUChorus::getParameterLabel (int index)
 void FXUChorus::snapParameters()
 {
     reset();
-    setSampleRate (rateVector.lane0());
-
-    for (int i = 0; i < 4; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->snap();
-    }
+    setSampleRate (timeScale.rate.lane0());
+    ramps.snap();
 }
 
 void FXUChorus::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        // 5 * Speed Hz in table points per frame.
-        const float s = speed.getNextValue();
-        lfo.setIncrement (SimdFloat4 (5.0f * s) * 10000.0f / rateVector);
+        // 5 * Speed Hz.
+        const float s = ramps[speedParameter].getNextValue();
+        lfo.setFrequency (SimdFloat4 (5.0f * s), timeScale.rate);
 
-        const float a = amount.getNextValue();
-        const float st = stereo.getNextValue();
+        const float a = ramps[amountParameter].getNextValue();
+        const float st = ramps[stereoParameter].getNextValue();
         const SimdFloat4 v = lfo.nextWithPhaseOffset (SimdFloat4 (0.0f, 0.5f * st, 0.0f, 0.0f));
 
-        line.setDelay (a * v * 200.0f * rateRatio + 1.0f);
+        line.setDelay (a * v * 200.0f * timeScale.ratio + 1.0f);
 
         const SimdFloat4 input = frames[i];
         const SimdFloat4 wet = line.process (input, 0.0f);
-        const float m = mix.getNextValue();
+        const float m = ramps[mixParameter].getNextValue();
         frames[i] = (1.0f - m) * input + m * wet;
     }
 }

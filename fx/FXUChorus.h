@@ -5,10 +5,10 @@
 
 #pragma once
 
-#include "../dsp/ParameterSmoother.h"
 #include "FXDelayLine.h"
 #include "FXUnit.h"
 #include "UnitLFOs.h"
+#include "UnitParameters.h"
 
 /**
     One delay tap of 1 to about 200 frames (at 44100 Hz; the same time at
@@ -18,13 +18,22 @@
 class FXUChorus final : public FXUnit
 {
 public:
+    enum Parameter
+    {
+        speedParameter = 0,
+        amountParameter,
+        stereoParameter,
+        mixParameter,
+        numParameters
+    };
+
     FXUChorus() = default;
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 4; }
+    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
     float getDefaultValue (int index) override;
@@ -38,15 +47,12 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    ParameterSmoother* ramp (int index) noexcept;
-
-    SimdFloat4 rateVector { 44100.0f };
-    SimdFloat4 rateRatio { 1.0f };
-    ParameterSmoother speed, amount, stereo, mix;
+    DelayTimeScale timeScale; // the depth is a time: 200 frames at 44100 Hz
+    UnitParameterRamps<numParameters> ramps;
     WavetableLFO lfo;
     FXDelayLine line;
 
-    static constexpr float defaults[4] { 0.2f, 0.2f, 0.5f, 0.5f };
+    static constexpr float defaults[numParameters] { 0.2f, 0.2f, 0.5f, 0.5f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUChorus)
 };

@@ -4,8 +4,8 @@
 */
 
 #include "FXUCompressor.h"
+#include "UnitParameters.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -19,11 +19,6 @@ namespace
 
     const char* const parameterNames[] = { "Sustain", "Output", "Type" };
     const char* const parameterLabels[] = { "%", "dB", "" };
-
-    bool isValidIndex (int index) noexcept { return index >= 0 && index < FXUCompressor::numParameters; }
-
-    /** Host values are 0..1; anything else (NaN included) is brought into range. */
-    float clampNormalised (float x) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f); }
 }
 
 const char* FXUCompressor::getTypeStateName (int state) noexcept
@@ -90,7 +85,7 @@ float FXUCompressor::getParameter (int index)
 
 void FXUCompressor::setParameter (int index, float value)
 {
-    const float x = clampNormalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -114,7 +109,7 @@ void FXUCompressor::setParameter (int index, float value)
 
 float FXUCompressor::getDefaultValue (int index)
 {
-    return isValidIndex (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUCompressor::toDisplayValue (int index, float value)
@@ -135,12 +130,12 @@ int FXUCompressor::getParameterKind (int index)
 
 const char* FXUCompressor::getParameterName (int index)
 {
-    return isValidIndex (index) ? parameterNames[index] : "";
+    return parameterText (parameterNames, index);
 }
 
 const char* FXUCompressor::getParameterLabel (int index)
 {
-    return isValidIndex (index) ? parameterLabels[index] : "";
+    return parameterText (parameterLabels, index);
 }
 
 void FXUCompressor::installCurve() noexcept

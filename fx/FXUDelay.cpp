@@ -4,25 +4,17 @@
 */
 
 #include "FXUDelay.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     /** Delay in frames for a normalised Time: rate / (19 (1 - x^0.25) + 1), 50 ms .. 1 s. */
     float timeToFrames (float x, float rate) noexcept
     {
         return rate / std::fma (1.0f - std::pow (x, 0.25f), 19.0f, 1.0f);
     }
-
-    float lowPassHz (float x) noexcept { return x * x * 10000.0f + 100.0f; }
-    float highPassHz (float x) noexcept { return x * x * 5000.0f + 20.0f; }
 
     constexpr int rampFrames = 256;
 }
@@ -80,7 +72,7 @@ float FXUDelay::getParameter (int index)
 
 void FXUDelay::setParameter (int index, float value)
 {
-    const float x = normalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -110,7 +102,7 @@ void FXUDelay::setParameter (int index, float value)
 
 float FXUDelay::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 6) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUDelay::toDisplayValue (int index, float value)
@@ -119,8 +111,8 @@ float FXUDelay::toDisplayValue (int index, float value)
     {
         case 0: return std::round (1000.0f / (19.0f * (1.0f - std::pow (value, 0.25f)) + 1.0f));
         case 1: return 100.0f * value;
-        case 2: return highPassHz (value);
-        case 3: return lowPassHz (value);
+        case 2: return highPassHzFor (value);
+        case 3: return lowPassHzFor (value);
         case 4: return value < 0.5f ? 0.0f : 1.0f;
         case 5: return 100.0f * value;
         default: return value;
@@ -130,13 +122,13 @@ float FXUDelay::toDisplayValue (int index, float value)
 const char* FXUDelay::getParameterName (int index)
 {
     static const char* const names[] { "Time", "Feedback", "HP", "LP", "Sync", "Mix" };
-    return (index >= 0 && index < 6) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUDelay::getParameterLabel (int index)
 {
     static const char* const labels[] { "ms", "%", "Hz", "Hz", "%", "%" };
-    return (index >= 0 && index < 6) ? labels[index] : "";
+    return parameterText (labels, index);
 }
 
 void FXUDelay::applyTempoSync (int index, float value, double periodSeconds, double hostRate)
@@ -144,7 +136,7 @@ void FXUDelay::applyTempoSync (int index, float value, double periodSeconds, dou
     if (index != 0 || ! sync)
         return;
 
-    time = normalised (value);
+    time = normalisedParameter (value);
 
     const float frames = (float) (periodSeconds * hostRate);
 
@@ -189,8 +181,8 @@ void FXUDelay::snapParameters()
         r->setRampLength (rampFrames);
 
     feedbackGain.setImmediate ((float) (0.9 * (double) feedback));
-    lpFrequency.setImmediate (lowPassHz (lp));
-    hpFrequency.setImmediate (highPassHz (hp));
+    lpFrequency.setImmediate (lowPassHzFor (lp));
+    hpFrequency.setImmediate (highPassHzFor (hp));
     mix.snap();
 
     designFilters (lpFrequency.target, hpFrequency.target);
@@ -209,8 +201,8 @@ void FXUDelay::process (SimdFloat4* frames, int count)
         r->setRampLength (count);
 
     feedbackGain.setTarget ((float) (0.9 * (double) feedback));
-    lpFrequency.setTarget (lowPassHz (lp));
-    hpFrequency.setTarget (highPassHz (hp));
+    lpFrequency.setTarget (lowPassHzFor (lp));
+    hpFrequency.setTarget (highPassHzFor (hp));
 
     for (int i = 0; i < count; ++i)
     {

@@ -48,6 +48,10 @@ public:
     float getCurrentDelayFrames() const noexcept { return line.getDelay().lane0(); }
     int getLineLength() const noexcept { return line.getLength(); }
 
+    /** The wet filters' cutoffs in Hz for normalised LP and HP: 100 + 10000 x^2 and 20 + 5000 x^2. */
+    static float lowPassHzFor (float value) noexcept { return value * value * 10000.0f + 100.0f; }
+    static float highPassHzFor (float value) noexcept { return value * value * 5000.0f + 20.0f; }
+
 private:
     /** The delay every process call glides towards: the synced length while Sync
         is on and a synced length has arrived, otherwise the free Time. */

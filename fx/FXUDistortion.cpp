@@ -4,6 +4,7 @@
 */
 
 #include "FXUDistortion.h"
+#include "UnitParameters.h"
 #include "Saturation.h"
 
 namespace
@@ -49,8 +50,7 @@ float FXUDistortion::getParameter (int index)
 
 void FXUDistortion::setParameter (int index, float value)
 {
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
 
     switch (index)
     {
@@ -68,7 +68,7 @@ void FXUDistortion::setParameter (int index, float value)
 
 float FXUDistortion::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUDistortion::toDisplayValue (int index, float value)
@@ -85,13 +85,13 @@ float FXUDistortion::toDisplayValue (int index, float value)
 const char* FXUDistortion::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Drive", "Tone", "Output" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUDistortion::getParameterLabel (int index)
 {
     static const char* const labels[numParameters] { "%", "Hz", "dB" };
-    return isParameter (index) ? labels[index] : "";
+    return parameterText (labels, index);
 }
 
 void FXUDistortion::setParameterOption (int index, bool on)
@@ -141,11 +141,9 @@ void FXUDistortion::process (SimdFloat4* frames, int count)
         toneLowPassA.setCoefficients (lowPass);
         toneLowPassB.setCoefficients (lowPass);
 
-        // high-gain exponential clipper, odd-symmetric around zero
+        // high-gain exponential clipper
         const SimdFloat4 p = toneFilter.processSample (x);
-        const SimdFloat4 g = (15.0f * (h + 0.1f)) * p;
-        SimdFloat4 y = simdExp (g) - 1.0f;
-        simdSelectGreater (y, p, simdZero, 1.0f - simdExp (-g));
+        const SimdFloat4 y = exponentialClip (p, 15.0f * (h + 0.1f));
 
         // cubic soft clipper on a signal limited to +-1, so it stays within +-1
         const SimdFloat4 m = toneLowPassA.processSample (y);

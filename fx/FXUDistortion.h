@@ -56,10 +56,11 @@ public:
     bool getParameterOption (int index) override { return index == driveParameter && reducedDrive; }
     void setParameterOption (int index, bool on) override;
 
-private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-    float getEffectiveDrive() const noexcept { return reducedDrive ? drive * 0.1f : drive; }
+    /** The tone frequency in Hz for a normalised Tone: 1000 + 7000 x^2. */
     static float toneFrequency (float tone) noexcept { return 1000.0f + 7000.0f * std::pow (tone, 2.0f); }
+
+private:
+    float getEffectiveDrive() const noexcept { return reducedDrive ? drive * 0.1f : drive; }
 
     static constexpr float defaults[numParameters] { 0.0f, 0.5f, 0.7f };
 

@@ -4,6 +4,7 @@
 */
 
 #include "FXUEqualizer.h"
+#include "UnitParameters.h"
 
 namespace
 {
@@ -43,19 +44,19 @@ void FXUEqualizer::setSampleRate (float rate)
 
 float FXUEqualizer::getParameter (int index)
 {
-    return isParameter (index) ? values[index] : 0.0f;
+    return parameterValue (values, index);
 }
 
 void FXUEqualizer::setParameter (int index, float value)
 {
-    // NaN-safe clamp to the normalised range, so no filter goes past Nyquist
-    if (isParameter (index))
-        values[index] = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    // held to the normalised range, so no filter goes past Nyquist
+    if (isParameterIndex (index, numParameters))
+        values[index] = normalisedParameter (value);
 }
 
 float FXUEqualizer::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUEqualizer::toDisplayValue (int index, float value)
@@ -75,13 +76,13 @@ float FXUEqualizer::toDisplayValue (int index, float value)
 const char* FXUEqualizer::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Lo Cut", "Lo Shelf", "Lo Gain", "Hi Cut", "Hi Shelf", "Hi Gain" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUEqualizer::getParameterLabel (int index)
 {
     static const char* const labels[numParameters] { "Hz", "Hz", "dB", "Hz", "Hz", "dB" };
-    return isParameter (index) ? labels[index] : "";
+    return parameterText (labels, index);
 }
 
 void FXUEqualizer::snapParameters()

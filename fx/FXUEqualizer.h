@@ -54,8 +54,6 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-
     static constexpr float defaults[numParameters] { 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f };
 
     SimdFloat4 rateInLanes { 44100.0f };

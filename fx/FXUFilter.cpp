@@ -4,6 +4,7 @@
 */
 
 #include "FXUFilter.h"
+#include "UnitParameters.h"
 
 namespace
 {
@@ -84,16 +85,15 @@ void FXUFilter::setSampleRate (float rate)
 
 float FXUFilter::getParameter (int index)
 {
-    return isParameter (index) ? values[index] : 0.0f;
+    return parameterValue (values, index);
 }
 
 void FXUFilter::setParameter (int index, float value)
 {
-    if (! isParameter (index))
+    if (! isParameterIndex (index, numParameters))
         return;
 
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
     values[index] = value;
 
     switch (index)
@@ -113,7 +113,7 @@ void FXUFilter::setParameter (int index, float value)
 
 float FXUFilter::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUFilter::toDisplayValue (int index, float value)
@@ -131,13 +131,13 @@ float FXUFilter::toDisplayValue (int index, float value)
 const char* FXUFilter::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Frequency", "Resonance", "Type", "Orders" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUFilter::getParameterLabel (int index)
 {
     static const char* const labels[numParameters] { "Hz", "%", "", "dB/oct" };
-    return isParameter (index) ? labels[index] : "";
+    return parameterText (labels, index);
 }
 
 void FXUFilter::process (SimdFloat4* frames, int count)

@@ -64,8 +64,6 @@ public:
     static float valueToTypeState (float value) noexcept;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-
     static constexpr float defaults[numParameters] { 1.0f, 0.0f, 0.0f, 0.0f };
 
     ParameterSmoother frequencyRamp, qRamp, typeRamp, ordersRamp, orderBlendRamp;

@@ -5,47 +5,19 @@
 
 #include "FXUFlanger.h"
 
-#include <cmath>
-
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
-    float toneHz (float x) noexcept { return std::pow (x, 2.0f) * 14800.0f + 200.0f; }
-
     constexpr int rampFrames = 256;
     constexpr int lineFrames = 10000;
-}
-
-ParameterSmoother* FXUFlanger::ramp (int index) noexcept
-{
-    switch (index)
-    {
-        case 0: return &speed;
-        case 1: return &amount;
-        case 2: return &feedback;
-        case 3: return &tone;
-        case 4: return &mix;
-        default: return nullptr;
-    }
 }
 
 void FXUFlanger::initialise()
 {
     line.setSize (lineFrames);
+    ramps.initialise (defaults, rampFrames);
 
-    for (int i = 0; i < 5; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->setImmediate (defaults[i]);
-    }
-
-    rateRatio = SimdFloat4 (1.0f);
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (tone.target))));
+    timeScale.resetRatio();
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::reset()
@@ -57,35 +29,23 @@ void FXUFlanger::reset()
 
 void FXUFlanger::setSampleRate (float rate)
 {
-    if (! (std::isfinite (rate) && rate >= 1.0f))
-        return;
-
-    FXUnit::setSampleRate (rate);
-    rateVector = SimdFloat4 (rate);
-
-    // The delays are times: 15 to 215 frames at 44100 Hz.
-    if (rate > 20000.0f)
-        rateRatio = SimdFloat4 (rate / 44100.0f);
+    if (timeScale.setSampleRate (rate))
+        FXUnit::setSampleRate (rate);
 }
 
 float FXUFlanger::getParameter (int index)
 {
-    auto* r = ramp (index);
-    return r != nullptr ? r->target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUFlanger::setParameter (int index, float value)
 {
-    if (auto* r = ramp (index))
-    {
-        r->setRampLength (rampFrames);
-        r->setTarget (normalised (value));
-    }
+    ramps.setTarget (index, value);
 }
 
 float FXUFlanger::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 5) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUFlanger::toDisplayValue (int index, float value)
@@ -94,7 +54,7 @@ float FXUFlanger::toDisplayValue (int index, float value)
     {
         case 0: return value;
         case 1: case 2: case 4: return 100.0f * value;
-        case 3: return toneHz (value);
+        case 3: return toneHzFor (value);
         default: return value;
     }
 }
@@ -102,7 +62,7 @@ float FXUFlanger::toDisplayValue (int index, float value)
 const char* FXUFlanger::getParameterName (int index)
 {
     static const char* const names[] { "Speed", "Amount", "Feedback", "Tone", "Mix" };
-    return (index >= 0 && index < 5) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUFlanger::getParameterLabel (int index)
@@ -113,36 +73,31 @@ const char* FXUFlanger::getParameterLabel (int index)
 void FXUFlanger::snapParameters()
 {
     line.clear();
-    setSampleRate (rateVector.lane0());
-
-    for (int i = 0; i < 5; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->snap();
-    }
+    setSampleRate (timeScale.rate.lane0());
+    ramps.snap();
 
     toneFilter.reset();
-    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (tone.target))));
+    toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].target))));
 }
 
 void FXUFlanger::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateVector, SimdFloat4 (toneHz (tone.getNextValue()))));
+        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].getNextValue()))));
 
-        // Speed Hz in table points per frame.
-        lfo.setIncrement (SimdFloat4 (speed.getNextValue()) * 10000.0f / rateVector);
+        // Speed Hz.
+        lfo.setFrequency (SimdFloat4 (ramps[speedParameter].getNextValue()), timeScale.rate);
 
-        const float a = amount.getNextValue();
+        const float a = ramps[amountParameter].getNextValue();
         const SimdFloat4 v = lfo.next();
 
-        line.setFeedback (SimdFloat4 (0.7f * feedback.getNextValue()));
-        line.setDelay (15.0f * rateRatio + a * v * 200.0f * rateRatio);
+        line.setFeedback (SimdFloat4 (0.7f * ramps[feedbackParameter].getNextValue()));
+        line.setDelay (15.0f * timeScale.ratio + a * v * 200.0f * timeScale.ratio);
 
         const SimdFloat4 input = frames[i];
         const SimdFloat4 wet = toneFilter.processSample (line.processWithFeedback (input));
-        const float m = mix.getNextValue();
+        const float m = ramps[mixParameter].getNextValue();
         frames[i] = (1.0f - m) * input + m * wet;
     }
 }

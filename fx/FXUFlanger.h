@@ -5,10 +5,12 @@
 
 #pragma once
 
-#include "../dsp/ParameterSmoother.h"
 #include "FXDelayLine.h"
 #include "FXUnit.h"
 #include "UnitLFOs.h"
+#include "UnitParameters.h"
+
+#include <cmath>
 
 /**
     A short delay of 15 to 215 frames (at 44100 Hz; the same times at other
@@ -18,13 +20,23 @@
 class FXUFlanger final : public FXUnit
 {
 public:
+    enum Parameter
+    {
+        speedParameter = 0,
+        amountParameter,
+        feedbackParameter,
+        toneParameter,
+        mixParameter,
+        numParameters
+    };
+
     FXUFlanger() = default;
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 5; }
+    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
     float getDefaultValue (int index) override;
@@ -37,17 +49,17 @@ public:
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
 
-private:
-    ParameterSmoother* ramp (int index) noexcept;
+    /** The wet low-pass cutoff in Hz for a normalised Tone: 200 + 14800 x^2. */
+    static float toneHzFor (float value) noexcept { return std::pow (value, 2.0f) * 14800.0f + 200.0f; }
 
-    SimdFloat4 rateVector { 44100.0f };
-    SimdFloat4 rateRatio { 1.0f };
+private:
+    DelayTimeScale timeScale; // the delays are times: 15 to 215 frames at 44100 Hz
     SimdBiquad toneFilter;
-    ParameterSmoother speed, amount, feedback, tone, mix;
+    UnitParameterRamps<numParameters> ramps;
     FXDelayLine line;
     WavetableLFO lfo;
 
-    static constexpr float defaults[5] { 0.2f, 0.25f, 0.6f, 0.7f, 0.5f };
+    static constexpr float defaults[numParameters] { 0.2f, 0.25f, 0.6f, 0.7f, 0.5f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUFlanger)
 };

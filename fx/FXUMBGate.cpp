@@ -4,6 +4,7 @@
 */
 
 #include "FXUMBGate.h"
+#include "UnitParameters.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,7 +17,6 @@ namespace
     constexpr float midCrossoverHz = 2000.0f;
     constexpr float highCrossoverHz = 6000.0f;
 
-    constexpr float thresholdRangeDb = -160.0f; // value 0
     constexpr float gateRatio = 200.0f;
     constexpr float gateKneeDb = 3.0f;
 
@@ -24,11 +24,6 @@ namespace
     constexpr float millisecondsScale = 2197.0f;
 
     const char* const parameterNames[] = { "Thrs Bass", "Thrs Low Mid", "Thrs High Mid", "Thrs Treble", "Release" };
-
-    bool isValidIndex (int index) noexcept { return index >= 0 && index < FXUMBGate::numParameters; }
-
-    /** Host values are 0..1; anything else (NaN included) is brought into range. */
-    float clampNormalised (float x) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f); }
 
     /** Opening times of bass, low mid, high mid and treble: 10, 7, 4 and 2 ms (scaled). */
     SimdFloat4 attackTimes() noexcept
@@ -98,18 +93,18 @@ void FXUMBGate::snapParameters()
 
 float FXUMBGate::getParameter (int index)
 {
-    return isValidIndex (index) ? values[index] : 0.0f;
+    return parameterValue (values, index);
 }
 
 void FXUMBGate::setParameter (int index, float value)
 {
-    if (isValidIndex (index))
-        values[index] = clampNormalised (value);
+    if (isParameterIndex (index, numParameters))
+        values[index] = normalisedParameter (value);
 }
 
 float FXUMBGate::getDefaultValue (int index)
 {
-    return isValidIndex (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUMBGate::toDisplayValue (int index, float value)
@@ -117,15 +112,15 @@ float FXUMBGate::toDisplayValue (int index, float value)
     if (index == releaseIndex)
         return 100.0f * value;
 
-    if (isValidIndex (index))
-        return (1.0f - value) * thresholdRangeDb;
+    if (isParameterIndex (index, numParameters))
+        return thresholdDecibelsFor (value);
 
     return 0.0f;
 }
 
 const char* FXUMBGate::getParameterName (int index)
 {
-    return isValidIndex (index) ? parameterNames[index] : "";
+    return parameterText (parameterNames, index);
 }
 
 const char* FXUMBGate::getParameterLabel (int index)
@@ -133,15 +128,15 @@ const char* FXUMBGate::getParameterLabel (int index)
     if (index == releaseIndex)
         return "%";
 
-    return isValidIndex (index) ? "dB" : "";
+    return isParameterIndex (index, numParameters) ? "dB" : "";
 }
 
 void FXUMBGate::updateCores() noexcept
 {
-    const SimdFloat4 thresholds ((1.0f - values[thresholdBassIndex]) * thresholdRangeDb,
-                                 (1.0f - values[thresholdLowMidIndex]) * thresholdRangeDb,
-                                 (1.0f - values[thresholdHighMidIndex]) * thresholdRangeDb,
-                                 (1.0f - values[thresholdTrebleIndex]) * thresholdRangeDb);
+    const SimdFloat4 thresholds (thresholdDecibelsFor (values[thresholdBassIndex]),
+                                 thresholdDecibelsFor (values[thresholdLowMidIndex]),
+                                 thresholdDecibelsFor (values[thresholdHighMidIndex]),
+                                 thresholdDecibelsFor (values[thresholdTrebleIndex]));
 
     for (auto& core : cores)
         core.setThreshold (thresholds);

@@ -61,6 +61,9 @@ public:
     /** Closing times in seconds of the four bands for a normalised Release. */
     static SimdFloat4 releaseTimesFor (float release) noexcept;
 
+    /** A band's threshold in dB for a normalised value: -160 (0) to 0 dB (1). */
+    static float thresholdDecibelsFor (float value) noexcept { return (1.0f - value) * -160.0f; }
+
 private:
     void updateCores() noexcept;
 

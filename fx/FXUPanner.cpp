@@ -9,43 +9,18 @@
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
-
-    enum { widthIndex, rateIndex, waveformIndex, syncIndex, panIndex };
-}
-
-ParameterSmoother* FXUPanner::ramp (int index) noexcept
-{
-    switch (index)
-    {
-        case widthIndex: return &width;
-        case rateIndex: return &rate;
-        case waveformIndex: return &waveform;
-        case syncIndex: return &sync;
-        case panIndex: return &pan;
-        default: return nullptr;
-    }
 }
 
 void FXUPanner::initialise()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        ramp (i)->setRampLength (rampFrames);
-        ramp (i)->setImmediate (i == rateIndex ? 4.0f * defaults[i] : defaults[i]);
-    }
+    ramps.initialise (defaults, rampFrames);
+    ramps[rateParameter].setImmediate (4.0f * defaults[rateParameter]);
 }
 
 void FXUPanner::reset()
 {
-    for (int i = 0; i < 5; ++i)
-        ramp (i)->snap();
+    ramps.snap();
 
     lfo.phase = 0.0f;
 }
@@ -67,50 +42,44 @@ void FXUPanner::setSampleRate (float newRate)
 
 float FXUPanner::getParameter (int index)
 {
-    if (index == rateIndex)
-        return rate.target / 4.0f;
+    if (index == rateParameter)
+        return ramps[rateParameter].target / 4.0f;
 
-    auto* r = ramp (index);
-    return r != nullptr ? r->target : 0.0f;
+    return ramps.getTarget (index);
 }
 
 void FXUPanner::setParameter (int index, float value)
 {
-    if (auto* r = ramp (index))
-    {
-        const float x = normalised (value);
-        r->setRampLength (rampFrames);
-        r->setTarget (index == rateIndex ? 4.0f * x : x);
-    }
+    if (index == rateParameter)
+        ramps.glideTo (rateParameter, 4.0f * normalisedParameter (value));
+    else
+        ramps.setTarget (index, value);
 }
 
 void FXUPanner::applyTempoSync (int index, float, double periodSeconds, double)
 {
-    if (index != rateIndex)
+    if (index != rateParameter)
         return;
 
     // One cycle per period; a tempo of 0 gives an infinite period and stops the LFO.
     const float hz = (float) (1.0 / periodSeconds);
 
     if (std::isfinite (hz) && hz >= 0.0f)
-    {
-        rate.setRampLength (rampFrames);
-        rate.setTarget (hz);
-    }
+        ramps.glideTo (rateParameter, hz);
 }
 
 float FXUPanner::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 5) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUPanner::toDisplayValue (int index, float value)
 {
     switch (index)
     {
-        case widthIndex: return 100.0f * value;
-        case rateIndex: return 4.0f * value;
-        case waveformIndex: case syncIndex: return value < 0.5f ? 0.0f : 1.0f;
+        case widthParameter: return 100.0f * value;
+        case rateParameter: return 4.0f * value;
+        case waveformParameter: case syncParameter: return value < 0.5f ? 0.0f : 1.0f;
         default: return value;
     }
 }
@@ -118,28 +87,28 @@ float FXUPanner::toDisplayValue (int index, float value)
 const char* FXUPanner::getParameterName (int index)
 {
     static const char* const names[] { "Width", "Rate", "Waveform", "Sync", "Pan" };
-    return (index >= 0 && index < 5) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUPanner::getParameterLabel (int index)
 {
     switch (index)
     {
-        case widthIndex: return "%";
-        case rateIndex: return "Hz";
+        case widthParameter: return "%";
+        case rateParameter: return "Hz";
         default: return "";
     }
 }
 
 void FXUPanner::process (SimdFloat4* frames, int count)
 {
-    const bool squareWave = waveform.target >= 0.5f;
+    const bool squareWave = ramps[waveformParameter].target >= 0.5f;
     lfo.waveform = squareWave ? ShapedLFO::square : ShapedLFO::raisedCosine;
 
     for (int i = 0; i < count; ++i)
     {
         // The static balance: the image moves right as Pan rises.
-        const float p = pan.getNextValue();
+        const float p = ramps[panParameter].getNextValue();
         float g0 = 1.0f, g1 = 1.0f;
 
         if (p > 0.5f)
@@ -147,7 +116,7 @@ void FXUPanner::process (SimdFloat4* frames, int count)
         else if (p < 0.5f)
             g1 = 2.0f * p;
 
-        const float r = rate.getNextValue();
+        const float r = ramps[rateParameter].getNextValue();
         lfo.advance (r * lfo.period / lfo.sampleRate);
         float v = lfo.next (0.0f, 0.5f);
 
@@ -160,7 +129,7 @@ void FXUPanner::process (SimdFloat4* frames, int count)
         }
 
         // The swing: m = 0.5 + w (v - 0.5).
-        const float w = width.getNextValue();
+        const float w = ramps[widthParameter].getNextValue();
         const float m = std::fma (v, w, 0.5f - (float) (0.5 * (double) w));
 
         if (m > 0.5f)

@@ -5,9 +5,9 @@
 
 #pragma once
 
-#include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
 #include "UnitLFOs.h"
+#include "UnitParameters.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,13 +20,23 @@
 class FXUPanner final : public FXUnit
 {
 public:
+    enum Parameter
+    {
+        widthParameter = 0,
+        rateParameter,
+        waveformParameter,
+        syncParameter,
+        panParameter,
+        numParameters
+    };
+
     FXUPanner() = default;
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 5; }
+    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
     float getDefaultValue (int index) override;
@@ -39,25 +49,23 @@ public:
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
 
-    bool isParameterTempoSynced (int index) override { return index == 1 && sync.target >= 0.5f; }
+    bool isParameterTempoSynced (int index) override { return index == rateParameter && ramps[syncParameter].target >= 0.5f; }
     void setTempoPhase (double phase) override { lfo.setPhase (phase); }
     void applyTempoSync (int index, float value, double periodSeconds, double sampleRate) override;
     double getMinSyncDivision() override { return 0.25; }
     double getMaxSyncDivision() override { return 4.0; }
 
     /** LFO rate target in Hz. */
-    float getRateHz() const noexcept { return rate.target; }
+    float getRateHz() const noexcept { return ramps[rateParameter].target; }
     float getLfoPhase() const noexcept { return lfo.phase; }
 
 private:
-    ParameterSmoother* ramp (int index) noexcept;
-
     ShapedLFO lfo;
     float squareState = 0.0f;
     float unitRate = 44100.0f;
-    ParameterSmoother width, rate, waveform, sync, pan;
+    UnitParameterRamps<numParameters> ramps; // Rate's ramp runs in Hz: 4 * value
 
-    static constexpr float defaults[5] { 0.25f, 0.25f, 0.0f, 0.0f, 0.5f };
+    static constexpr float defaults[numParameters] { 0.25f, 0.25f, 0.0f, 0.0f, 0.5f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUPanner)
 };

@@ -4,19 +4,12 @@
 */
 
 #include "FXUPhaser.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
-    float centerHz (float x) noexcept { return std::pow (x, 2.0f) * 3000.0f + 200.0f; }
-
     constexpr int rampFrames = 256;
 
     enum { freqIndex, depthIndex, centerIndex, feedbackIndex, mixIndex, stagesIndex };
@@ -24,7 +17,7 @@ namespace
 
 int FXUPhaser::sectionsForStages (float stages) noexcept
 {
-    const int n = (int) (normalised (stages) * 7.0f + 1.0f);
+    const int n = (int) (normalisedParameter (stages) * 7.0f + 1.0f);
     return n >= 8 ? 7 : n;
 }
 
@@ -57,19 +50,19 @@ void FXUPhaser::setSampleRate (float rate)
 
 float FXUPhaser::getParameter (int index)
 {
-    return (index >= 0 && index < 6) ? values[index] : 0.0f;
+    return parameterValue (values, index);
 }
 
 void FXUPhaser::setParameter (int index, float value)
 {
     // The ramps take the new value at the next process call.
-    if (index >= 0 && index < 6)
-        values[index] = normalised (value);
+    if (isParameterIndex (index, 6))
+        values[index] = normalisedParameter (value);
 }
 
 float FXUPhaser::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 6) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUPhaser::toDisplayValue (int index, float value)
@@ -77,7 +70,7 @@ float FXUPhaser::toDisplayValue (int index, float value)
     switch (index)
     {
         case freqIndex: return 2.0f * value;
-        case centerIndex: return centerHz (value);
+        case centerIndex: return centerHzFor (value);
         case stagesIndex: return (float) sectionsForStages (value); // the sections that actually run
         default: return 100.0f * value;
     }
@@ -86,7 +79,7 @@ float FXUPhaser::toDisplayValue (int index, float value)
 const char* FXUPhaser::getParameterName (int index)
 {
     static const char* const names[] { "Freq", "Depth", "Center", "Feedback", "Mix", "Stages" };
-    return (index >= 0 && index < 6) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUPhaser::getParameterLabel (int index)
@@ -106,7 +99,7 @@ void FXUPhaser::setRampTargets (int frames) noexcept
 
     lfoRate.setTarget (2.0f * values[freqIndex]);
     depthRamp.setTarget (values[depthIndex]);
-    centerFrequency.setTarget (centerHz (values[centerIndex]));
+    centerFrequency.setTarget (centerHzFor (values[centerIndex]));
     feedbackGain.setTarget ((float) (0.95 * (double) values[feedbackIndex]));
     mixRamp.setTarget (values[mixIndex]);
 }
@@ -134,7 +127,7 @@ void FXUPhaser::process (SimdFloat4* frames, int count)
         const float c = centerFrequency.getNextValue();
         const float m = mixRamp.getNextValue();
 
-        lfo.setIncrement (SimdFloat4 (r) * 10000.0f / rateVector);
+        lfo.setFrequency (SimdFloat4 (r), rateVector);
         const SimdFloat4 v = lfo.next();
 
         const SimdFloat4 input = frames[i];

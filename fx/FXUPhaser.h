@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 
 /**
     A chain of 1 to 7 second-order all-pass sections (Q 1/sqrt 2) at a common
@@ -45,6 +46,9 @@ public:
 
     /** Sections run for a normalised Stages value: 1 to 7. */
     static int sectionsForStages (float stages) noexcept;
+
+    /** The centre frequency in Hz for a normalised Center: 200 + 3000 x^2. */
+    static float centerHzFor (float value) noexcept { return std::pow (value, 2.0f) * 3000.0f + 200.0f; }
 
 private:
     void setRampTargets (int frames) noexcept;

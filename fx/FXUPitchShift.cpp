@@ -4,6 +4,7 @@
 */
 
 #include "FXUPitchShift.h"
+#include "UnitParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,21 +24,12 @@ namespace
     const char* const parameterNames[] = { "Pitch", "Gain", "Range" };
     const char* const parameterLabels[] = { "%", "dB", "%" };
 
-    bool isValidIndex (int index) noexcept { return index >= 0 && index < FXUPitchShift::numParameters; }
-
-    /** Host values are 0..1; anything else (NaN included) is brought into range. */
-    float clampNormalised (float x) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f); }
-
-    float spanFor (float range) noexcept { return 0.95f * range + 0.05f; }
-
     /** Pitch moved towards its centre 0.5 by the span of Range. */
     float effectivePitch (float pitch, float range) noexcept
     {
-        const float r = spanFor (range);
+        const float r = FXUPitchShift::spanFor (range);
         return (1.0f - r) * 0.5f + r * pitch;
     }
-
-    float gainDecibelsFor (float value) noexcept { return 20.0f * value - 10.0f; }
 }
 
 FXUPitchShift::FXUPitchShift()
@@ -153,7 +145,7 @@ float FXUPitchShift::getParameter (int index)
 
 void FXUPitchShift::setParameter (int index, float value)
 {
-    const float x = clampNormalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -179,7 +171,7 @@ void FXUPitchShift::setParameter (int index, float value)
 
 float FXUPitchShift::getDefaultValue (int index)
 {
-    return isValidIndex (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUPitchShift::toDisplayValue (int index, float value)
@@ -195,12 +187,12 @@ float FXUPitchShift::toDisplayValue (int index, float value)
 
 const char* FXUPitchShift::getParameterName (int index)
 {
-    return isValidIndex (index) ? parameterNames[index] : "";
+    return parameterText (parameterNames, index);
 }
 
 const char* FXUPitchShift::getParameterLabel (int index)
 {
-    return isValidIndex (index) ? parameterLabels[index] : "";
+    return parameterText (parameterLabels, index);
 }
 
 void FXUPitchShift::process (SimdFloat4* frames, int count)

@@ -62,6 +62,12 @@ public:
     /** Pitch ratio for normalised Pitch and Range: 1.5 p^log2(3) + 0.5. */
     static float ratioFor (float pitch, float range) noexcept;
 
+    /** Gain in dB for a normalised Gain: -10 to +10 dB. */
+    static float gainDecibelsFor (float value) noexcept { return 20.0f * value - 10.0f; }
+
+    /** The span of Pitch (0.05 .. 1) for a normalised Range. */
+    static float spanFor (float range) noexcept { return 0.95f * range + 0.05f; }
+
 private:
     void releaseBuffers() noexcept;
     void fillHalfSineWindow (int length) noexcept;

@@ -5,6 +5,9 @@
 
 #include "FXUReverb.h"
 
+#include <cmath>
+#include "UnitParameters.h"
+
 FXUReverb::FXUReverb()
     : left ((size_t) bufferFrames, true)
     , right ((size_t) bufferFrames, true)
@@ -26,10 +29,14 @@ void FXUReverb::initialise()
 
 void FXUReverb::setSampleRate (float rate)
 {
-    FXUnit::setSampleRate (rate);
+    // juce::Reverb scales its comb and all-pass lengths with the rate; far
+    // below audio rates they round to zero frames and its buffers would be
+    // indexed modulo zero, so such rates are ignored.
+    if (! (std::isfinite (rate) && rate >= minimumSampleRate))
+        return;
 
-    if (rate > 0.0f)
-        reverb.setSampleRate ((double) rate);
+    FXUnit::setSampleRate (rate);
+    reverb.setSampleRate ((double) rate);
 }
 
 float FXUReverb::getParameter (int index)
@@ -46,8 +53,7 @@ float FXUReverb::getParameter (int index)
 
 void FXUReverb::setParameter (int index, float value)
 {
-    // NaN-safe clamp to the normalised range
-    value = std::fmin (std::fmax (value, 0.0f), 1.0f);
+    value = normalisedParameter (value);
 
     switch (index)
     {
@@ -66,18 +72,18 @@ void FXUReverb::setParameter (int index, float value)
 
 float FXUReverb::getDefaultValue (int index)
 {
-    return isParameter (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 const char* FXUReverb::getParameterName (int index)
 {
     static const char* const names[numParameters] { "Width", "Damping", "Size", "Mix" };
-    return isParameter (index) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUReverb::getParameterLabel (int index)
 {
-    return isParameter (index) ? "%" : "";
+    return isParameterIndex (index, numParameters) ? "%" : "";
 }
 
 void FXUReverb::process (SimdFloat4* frames, int count)

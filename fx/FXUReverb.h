@@ -32,6 +32,9 @@ public:
     /** Frames per pass through the channel buffers; longer calls go in pieces. */
     static constexpr int bufferFrames = 16000;
 
+    /** Rates below this (Hz) are ignored: the reverb's delay lengths would round to nothing. */
+    static constexpr float minimumSampleRate = 1000.0f;
+
     FXUReverb();
     ~FXUReverb() override = default;
 
@@ -53,8 +56,6 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static bool isParameter (int index) noexcept { return index >= 0 && index < numParameters; }
-
     static constexpr float defaults[numParameters] { 0.4f, 0.5f, 0.3f, 0.3f };
 
     juce::Reverb reverb;

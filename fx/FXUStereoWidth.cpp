@@ -4,18 +4,13 @@
 */
 
 #include "FXUStereoWidth.h"
+#include "UnitParameters.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
     constexpr int rampFrames = 256;
     constexpr int ringMask = FXUStereoWidth::ringSize - 1;
     static_assert ((FXUStereoWidth::ringSize & ringMask) == 0, "the ring wraps by masking");
@@ -84,7 +79,7 @@ float FXUStereoWidth::getParameter (int index)
 
 void FXUStereoWidth::setParameter (int index, float value)
 {
-    const float x = normalised (value);
+    const float x = normalisedParameter (value);
 
     switch (index)
     {
@@ -110,7 +105,7 @@ void FXUStereoWidth::setParameter (int index, float value)
 
 float FXUStereoWidth::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 4) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUStereoWidth::toDisplayValue (int index, float value)
@@ -127,7 +122,7 @@ float FXUStereoWidth::toDisplayValue (int index, float value)
 const char* FXUStereoWidth::getParameterName (int index)
 {
     static const char* const names[] { "Width", "Offset", "Side", "Diffusion" };
-    return (index >= 0 && index < 4) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUStereoWidth::getParameterLabel (int index)

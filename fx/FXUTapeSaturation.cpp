@@ -5,7 +5,6 @@
 
 #include "FXUTapeSaturation.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -24,11 +23,6 @@ namespace
     constexpr float belowKneeDb = 0.00001f;
 
     const char* const parameterNames[] = { "Input", "Output", "Gloss", "Quality", "Mix" };
-
-    bool isValidIndex (int index) noexcept { return index >= 0 && index < FXUTapeSaturation::numParameters; }
-
-    /** Host values are 0..1; anything else (NaN included) is brought into range. */
-    float clampNormalised (float x) noexcept { return std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f); }
 
     // Tone chain, lanes: low shelf, high shelf, high-pass, low-pass.
     const SimdFloat4& toneFrequencies() noexcept
@@ -72,11 +66,7 @@ FXUTapeSaturation::FXUTapeSaturation()
 
 void FXUTapeSaturation::initialise()
 {
-    for (int i = 0; i < numParameters; ++i)
-    {
-        smoothers[i].setImmediate (defaults[i]);
-        smoothers[i].setRampLength (rampFrames);
-    }
+    smoothers.initialise (defaults, rampFrames);
 
     derivedInput = derivedOutput = derivedGloss = -1.0f;
     updateDerivedValues (defaults[inputIndex], defaults[outputIndex], defaults[glossIndex], defaults[qualityIndex]);
@@ -158,18 +148,17 @@ void FXUTapeSaturation::updateDerivedValues (float input, float output, float gl
 
 float FXUTapeSaturation::getParameter (int index)
 {
-    return isValidIndex (index) ? smoothers[index].target : 0.0f;
+    return smoothers.getTarget (index);
 }
 
 void FXUTapeSaturation::setParameter (int index, float value)
 {
-    if (isValidIndex (index))
-        smoothers[index].setTarget (clampNormalised (value));
+    smoothers.setTarget (index, value);
 }
 
 float FXUTapeSaturation::getDefaultValue (int index)
 {
-    return isValidIndex (index) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUTapeSaturation::toDisplayValue (int index, float value)
@@ -177,12 +166,12 @@ float FXUTapeSaturation::toDisplayValue (int index, float value)
     if (index == inputIndex || index == outputIndex)
         return gainDecibelsFor (value);
 
-    return isValidIndex (index) ? 100.0f * value : 0.0f;
+    return isParameterIndex (index, numParameters) ? 100.0f * value : 0.0f;
 }
 
 const char* FXUTapeSaturation::getParameterName (int index)
 {
-    return isValidIndex (index) ? parameterNames[index] : "";
+    return parameterText (parameterNames, index);
 }
 
 const char* FXUTapeSaturation::getParameterLabel (int index)
@@ -190,7 +179,7 @@ const char* FXUTapeSaturation::getParameterLabel (int index)
     if (index == inputIndex || index == outputIndex)
         return "dB";
 
-    return isValidIndex (index) ? "%" : "";
+    return isParameterIndex (index, numParameters) ? "%" : "";
 }
 
 void FXUTapeSaturation::process (SimdFloat4* frames, int count)

@@ -5,10 +5,10 @@
 
 #pragma once
 
-#include "../dsp/ParameterSmoother.h"
 #include "../dsp/SoftKneeCurve.h"
 #include "BandSplitter.h"
 #include "FXUnit.h"
+#include "UnitParameters.h"
 
 /**
     Tape saturation: each channel is split into four bands (crossovers at
@@ -76,7 +76,7 @@ private:
     MultibandSplitter splitter;        // left and right in lanes 0 and 1
     SoftKneeCurve4 saturationCurve;    // lane k acts on band k
 
-    ParameterSmoother smoothers[numParameters];
+    UnitParameterRamps<numParameters> smoothers;
 
     float designedQuality = 0.7f;
     float drive = 1.0f;

@@ -5,9 +5,8 @@
 
 #pragma once
 
-#include "../dsp/ParameterSmoother.h"
+#include "DutySineControls.h"
 #include "FXUnit.h"
-#include "UnitLFOs.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,7 +18,7 @@
 class FXUTremolo final : public FXUnit
 {
 public:
-    FXUTremolo() = default;
+    FXUTremolo() noexcept;
 
     void initialise() override;
     void reset() override;
@@ -41,18 +40,11 @@ public:
     bool isParameterTempoSynced (int index) override { return index == 1 && sync; }
     void applyTempoSync (int index, float value, double periodSeconds, double sampleRate) override;
 
-    float getFrequencyHz() const noexcept { return frequencyHz; }
+    float getFrequencyHz() const noexcept { return controls.getFrequencyHz(); }
 
 private:
-    void setFrequencyHz (float hz) noexcept;
-
-    DutySineLFO lfo;
-    float depth = 0.25f, frequency = 0.4f, duty = 0.5f, phaseOffset = 0.0f;
-    float frequencyHz = 4.3f;
-    float increment = 4.3f / 44100.0f;
-    ParameterSmoother depthRamp;
+    DutySineControls controls; // Depth, Frequency, Duty, Phase
     bool sync = false;
-    float rate = 44100.0f;
 
     static constexpr float defaults[5] { 0.25f, 0.4f, 0.5f, 0.0f, 0.0f };
 

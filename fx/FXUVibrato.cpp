@@ -4,41 +4,30 @@
 */
 
 #include "FXUVibrato.h"
+#include "UnitParameters.h"
 
 #include <cmath>
 
 namespace
 {
-    /** A host value held to 0..1; NaN counts as 0. */
-    float normalised (float x) noexcept
-    {
-        return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-    }
-
-    constexpr int rampFrames = 256;
     constexpr int lineFrames = 65000;
+}
 
-    /** Duty 0..1 as the sine's shape exponent, 0.5 .. 2. */
-    float shapeExponent (float duty) noexcept { return 1.5f * duty + 0.5f; }
+FXUVibrato::FXUVibrato() noexcept
+    : controls (1.5f, 0.5f) // Duty 0..1 as the sine's shape exponent, 0.5 .. 2
+{
 }
 
 void FXUVibrato::initialise()
 {
-    rate = 44100.0f;
-    lfo.resetPhase();
-    amount = defaults[0];
-    frequency = defaults[1];
-    duty = defaults[2];
-    phaseOffset = defaults[3];
-    frequencyHz = 9.5f * frequency + 0.5f;
-    increment = frequencyHz / rate;
     line.setSize (lineFrames);
-    snapParameters();
+    controls.initialise (defaults);
+    line.clear();
 }
 
 void FXUVibrato::reset()
 {
-    lfo.resetPhase();
+    controls.resetPhase();
     line.clear();
 }
 
@@ -48,93 +37,57 @@ void FXUVibrato::setSampleRate (float newRate)
         return;
 
     FXUnit::setSampleRate (newRate);
-    rate = newRate;
-    increment = frequencyHz / rate;
+    controls.setSampleRate (newRate);
 }
 
 float FXUVibrato::getParameter (int index)
 {
-    switch (index)
-    {
-        case 0: return amount;
-        case 1: return frequency;
-        case 2: return duty;
-        case 3: return phaseOffset;
-        default: return 0.0f;
-    }
+    return controls.get (index);
 }
 
 void FXUVibrato::setParameter (int index, float value)
 {
-    const float x = normalised (value);
-
-    switch (index)
-    {
-        case 0: amount = x; break;
-        case 1:
-            frequency = x;
-            frequencyHz = 9.5f * x + 0.5f;
-            increment = frequencyHz / rate;
-            break;
-        case 2: duty = x; break;
-        case 3: phaseOffset = x; break;
-        default: break;
-    }
+    controls.set (index, normalisedParameter (value));
 }
 
 float FXUVibrato::getDefaultValue (int index)
 {
-    return (index >= 0 && index < 4) ? defaults[index] : 0.0f;
+    return parameterValue (defaults, index);
 }
 
 float FXUVibrato::toDisplayValue (int index, float value)
 {
-    switch (index)
-    {
-        case 1: return 9.5f * value + 0.5f;
-        case 2: return (2.0f * value - 1.0f) * 100.0f;
-        case 3: return 180.0f * value; // the right lane runs up to half a cycle ahead
-        default: return 100.0f * value;
-    }
+    return DutySineControls::toDisplayValue (index, value);
 }
 
 const char* FXUVibrato::getParameterName (int index)
 {
     static const char* const names[] { "Amount", "Frequency", "Duty", "Phase" };
-    return (index >= 0 && index < 4) ? names[index] : "";
+    return parameterText (names, index);
 }
 
 const char* FXUVibrato::getParameterLabel (int index)
 {
-    switch (index)
-    {
-        case 1: return "Hz";
-        case 3: return "deg";
-        default: return "%";
-    }
+    return DutySineControls::getLabel (index);
 }
 
 void FXUVibrato::snapParameters()
 {
-    amountRamp.setRampLength (rampFrames);
-    amountRamp.setImmediate (amount);
-    lfo.snap (shapeExponent (duty), phaseOffset, increment);
+    controls.snap();
     line.clear();
 }
 
 void FXUVibrato::process (SimdFloat4* frames, int count)
 {
-    amountRamp.setRampLength (count);
-    amountRamp.setTarget (amount);
-    lfo.setTargets (shapeExponent (duty), phaseOffset, increment, count);
+    controls.startBlock (count);
 
     // Up to 2 ms of sweep above a one-frame floor.
-    const float sweepFrames = rate * 0.002f;
+    const float sweepFrames = controls.getSampleRate() * 0.002f;
 
     for (int i = 0; i < count; ++i)
     {
-        const SimdFloat4 s = lfo.next();
-        const float a = amountRamp.getNextValue();
+        const SimdFloat4 s = controls.nextSine();
+        const float a = controls.nextAmount();
         line.setDelay (a * (0.5f * s + 0.5f) * sweepFrames + 1.0f);
         frames[i] = line.process (frames[i], 0.0f);
     }

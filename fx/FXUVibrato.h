@@ -5,10 +5,9 @@
 
 #pragma once
 
-#include "../dsp/ParameterSmoother.h"
+#include "DutySineControls.h"
 #include "FXDelayLine.h"
 #include "FXUnit.h"
-#include "UnitLFOs.h"
 
 /**
     A short delay of 1 frame plus up to 2 ms, swept by a duty-shaped sine of
@@ -18,7 +17,7 @@
 class FXUVibrato final : public FXUnit
 {
 public:
-    FXUVibrato() = default;
+    FXUVibrato() noexcept;
 
     void initialise() override;
     void reset() override;
@@ -38,13 +37,8 @@ public:
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    DutySineLFO lfo;
+    DutySineControls controls; // Amount, Frequency, Duty, Phase
     FXDelayLine line;
-    float amount = 0.25f, frequency = 0.4f, duty = 0.5f, phaseOffset = 0.0f;
-    float frequencyHz = 4.3f;
-    float increment = 4.3f / 44100.0f;
-    ParameterSmoother amountRamp;
-    float rate = 44100.0f;
 
     static constexpr float defaults[4] { 0.25f, 0.4f, 0.5f, 0.0f };
 

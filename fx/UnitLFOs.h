@@ -13,7 +13,7 @@
     (0..1, starting at 0.5 and rising), read with linear interpolation. The
     Chorus, Flanger and Phaser sweep their delays and filters with it.
 
-    The owner writes the increment (frequency in Hz * 10000 / sample rate).
+    The owner sets the frequency (or writes the increment in table points).
     The phase is never reset by the owners: a sweep keeps its position across
     unit resets. The table is shared by every instance and never changes.
 */
@@ -33,6 +33,12 @@ public:
 
     /** Table points added per call, per lane. */
     void setIncrement (const SimdFloat4& pointsPerCall) noexcept { increment = pointsPerCall; }
+
+    /** The increment of a sweep of hz per lane at a sample rate: hz * 10000 / rate. */
+    void setFrequency (const SimdFloat4& hz, const SimdFloat4& sampleRate) noexcept
+    {
+        increment = hz * (float) tableSize / sampleRate;
+    }
     SimdFloat4 getIncrement() const noexcept { return increment; }
 
     /** Read position in table points, 0 <= phase < 10000 per lane. */

@@ -4,7 +4,16 @@
 */
 
 #include "UnitValueTexts.h"
+#include "DutySineControls.h"
 #include "FXCatalog.h"
+#include "FXUDelay.h"
+#include "FXUDistortion.h"
+#include "FXUFilter.h"
+#include "FXUFlanger.h"
+#include "FXUMBGate.h"
+#include "FXUPhaser.h"
+#include "FXUPitchShift.h"
+#include "FXUTapeSaturation.h"
 
 #include <cmath>
 
@@ -49,7 +58,7 @@ namespace
 
     /** Duty in percent, shared by Vibrato and Tremolo. Their Phase text is the
         distance the unit really runs between the channels, from its own display map. */
-    juce::String dutyText (float value) { return formatNumberWithLabel ((2.0f * value - 1.0f) * 100.0f, "%", 0); }
+    juce::String dutyText (float value) { return formatNumberWithLabel (DutySineControls::dutyPercentFor (value), "%", 0); }
 
     juce::String displayedFrequency (FXUnit* unit, int index, float value, int decimals)
     {
@@ -116,8 +125,8 @@ juce::String formatDelayValue (FXUnit* unit, int index, float value)
         case 0:  return formatGenericUnitValue (unit, index, value, 0);
         case 1:
         case 5:  return percentText (value);
-        case 2:  return formatFrequency (value * value * 5000.0f + 20.0f, 0);
-        case 3:  return formatFrequency (value * value * 10000.0f + 100.0f, 0);
+        case 2:  return formatFrequency (FXUDelay::highPassHzFor (value), 0);
+        case 3:  return formatFrequency (FXUDelay::lowPassHzFor (value), 0);
         default: return {}; // 4 Sync is a switch
     }
 }
@@ -139,7 +148,7 @@ juce::String formatFlangerValue (FXUnit*, int index, float value)
     switch (index)
     {
         case 0:  return formatFrequency (value, 2);
-        case 3:  return formatFrequency (value * value * 14800.0f + 200.0f, 0);
+        case 3:  return formatFrequency (FXUFlanger::toneHzFor (value), 0);
         case 1:
         case 2:
         case 4:  return percentText (value);
@@ -152,7 +161,7 @@ juce::String formatPhaserValue (FXUnit* unit, int index, float value)
     switch (index)
     {
         case 0:  return formatFrequency (2.0f * value, 2);
-        case 2:  return formatFrequency (value * value * 3000.0f + 200.0f, 0);
+        case 2:  return formatFrequency (FXUPhaser::centerHzFor (value), 0);
         case 5:  return formatGenericUnitValue (unit, index, value, 0);
         case 1:
         case 3:
@@ -171,7 +180,7 @@ juce::String formatVibratoValue (FXUnit* unit, int index, float value)
     switch (index)
     {
         case 0:  return percentText (value);
-        case 1:  return formatFrequency (9.5f * value + 0.5f, 2);
+        case 1:  return formatFrequency (DutySineControls::frequencyHzFor (value), 2);
         case 2:  return dutyText (value);
         case 3:  return formatGenericUnitValue (unit, index, value, 0);
         default: return {};
@@ -183,7 +192,7 @@ juce::String formatTremoloValue (FXUnit* unit, int index, float value)
     switch (index)
     {
         case 0:  return percentText (value);
-        case 1:  return formatNumberWithLabel (9.5f * value + 0.5f, "Hz", 2); // never in kHz
+        case 1:  return formatNumberWithLabel (DutySineControls::frequencyHzFor (value), "Hz", 2); // never in kHz
         case 2:  return dutyText (value);
         case 3:  return formatGenericUnitValue (unit, index, value, 0);
         default: return {}; // 4 Sync is a switch
@@ -228,7 +237,7 @@ juce::String formatDistortionValue (FXUnit* unit, int index, float value)
     switch (index)
     {
         case 0:  return formatGenericUnitValue (unit, index, value, 0); // follows the reduced-drive option
-        case 1:  return formatFrequency (value * value * 7000.0f + 1000.0f, 0);
+        case 1:  return formatFrequency (FXUDistortion::toneFrequency (value), 0);
         case 2:  return formatDecibels (gainToDecibels (value));
         default: return {};
     }
@@ -241,7 +250,7 @@ juce::String formatMultibandGateValue (FXUnit*, int index, float value)
         case 0:
         case 1:
         case 2:
-        case 3:  return fixedText ((double) ((1.0f - value) * -160.0f), 1) + " dB"; // thresholds, no "-inf"
+        case 3:  return fixedText ((double) FXUMBGate::thresholdDecibelsFor (value), 1) + " dB"; // thresholds, no "-inf"
         case 4:  return roundedText (100.0f * value) + " %";
         default: return {};
     }
@@ -252,8 +261,8 @@ juce::String formatPitcherValue (FXUnit* unit, int index, float value)
     switch (index)
     {
         case 0:  return formatGenericUnitValue (unit, index, value, 0);
-        case 1:  return formatDecibels (20.0f * value - 10.0f);
-        case 2:  return formatNumberWithLabel ((0.95f * value + 0.05f) * 100.0f, "%", 0);
+        case 1:  return formatDecibels (FXUPitchShift::gainDecibelsFor (value));
+        case 2:  return formatNumberWithLabel (FXUPitchShift::spanFor (value) * 100.0f, "%", 0);
         default: return {};
     }
 }
@@ -263,7 +272,7 @@ juce::String formatTapeSaturationValue (FXUnit*, int index, float value)
     switch (index)
     {
         case 0:
-        case 1:  return formatNumberWithLabel (72.0f * value - 48.0f, "dB", 1);
+        case 1:  return formatNumberWithLabel (FXUTapeSaturation::gainDecibelsFor (value), "dB", 1);
         case 2:
         case 3:
         case 4:  return percentText (value);
@@ -276,10 +285,10 @@ juce::String formatFilterValue (FXUnit* unit, int index, float value)
     switch (index)
     {
         case 2:
-            if (value < 0.33f)
-                return "Lowpass";
-
-            return value > 0.66f ? "Highpass" : "Bandpass";
+        {
+            static const char* const types[] { "Lowpass", "Bandpass", "Highpass" };
+            return types[(int) FXUFilter::valueToTypeState (value)];
+        }
 
         case 0:
         case 1:

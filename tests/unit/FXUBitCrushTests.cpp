@@ -4,6 +4,7 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,7 @@ TEST (Bitcrush, NamesDefaultsAndDisplay)
     EXPECT_EQ (unit->toDisplayValue (0, 0.0f), 3.0f);
 
     for (int i : { -1, 1, 6 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     unit->setParameter (0, 0.5f);
     EXPECT_EQ (unit->getParameter (0), 0.5f);

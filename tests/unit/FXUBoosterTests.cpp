@@ -4,6 +4,7 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <fx/FXTypeNames.h>
 #include <fx/Saturation.h>
@@ -11,16 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace ToneUnitsTest;
-
-namespace
-{
-    /** The saturator in double precision: 1 - e^(-k x) above zero, e^(k x) - 1 below. */
-    double referenceSaturate (double x, double drive)
-    {
-        const double k = drive + 1.0;
-        return x > 0.0 ? 1.0 - std::exp (-k * x) : std::exp (k * x) - 1.0;
-    }
-}
 
 TEST (ExponentialSaturate, OddCurveWithSlopeOnePlusDriveAndLimitOne)
 {
@@ -61,11 +52,7 @@ TEST (Booster, NamesDefaultsAndBounds)
     }
 
     for (int i : { -1, 3, 6 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     unit->setParameter (3, 0.9f);
     unit->setParameter (1, 0.25f);

@@ -10,6 +10,8 @@
     so the detector sees exactly the probe's level.
 */
 
+#include "UnitParameterChecks.h"
+
 #include <fx/FXCatalog.h>
 #include <fx/FXUCompressor.h>
 
@@ -232,10 +234,7 @@ TEST (FXUCompressor, ParameterTablesAreBoundsChecked)
 
     for (int index : { -1, 3, 6, 1000 })
     {
-        EXPECT_STREQ (unit.getParameterName (index), "");
-        EXPECT_STREQ (unit.getParameterLabel (index), "");
-        EXPECT_EQ (unit.getDefaultValue (index), 0.0f);
-        EXPECT_EQ (unit.getParameter (index), 0.0f);
+        expectNoParameterAt (unit, index);
         EXPECT_EQ (unit.toDisplayValue (index, 0.7f), 0.0f);
         unit.setParameter (index, 0.7f); // ignored
     }

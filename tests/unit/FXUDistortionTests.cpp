@@ -4,6 +4,7 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <fx/FXRack.h>
 
@@ -15,12 +16,6 @@ using namespace ToneUnitsTest;
 
 namespace
 {
-    double saturate (double x, double drive)
-    {
-        const double k = drive + 1.0;
-        return x > 0.0 ? 1.0 - std::exp (-k * x) : std::exp (k * x) - 1.0;
-    }
-
     std::vector<SimdFloat4> sineFrames (double frequency, float amplitude, int length)
     {
         std::vector<SimdFloat4> frames ((size_t) length);
@@ -60,12 +55,7 @@ TEST (Distortion, NamesLabelsDefaultsAndDisplay)
     }
 
     for (int i : { -1, 3, 6 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_STREQ (unit->getParameterLabel (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     EXPECT_EQ (unit->toDisplayValue (1, 0.0f), 1000.0f);
     EXPECT_EQ (unit->toDisplayValue (1, 0.5f), 2750.0f);
@@ -111,7 +101,7 @@ TEST (Distortion, TransferCurveOnDCStep)
                     const double g = 15.0 * (drive + 0.1) * p;
                     const double clipped = p > 0.0 ? 1.0 - std::exp (-g) : std::exp (g) - 1.0;
                     const double n = std::max (-1.0, std::min (1.0, (3.0 * drive + 1.0) * lp * clipped));
-                    const double expected = lp * output * saturate (1.5 * n - 0.5 * n * n * n, drive);
+                    const double expected = lp * output * referenceSaturate (1.5 * n - 0.5 * n * n * n, drive);
 
                     const SimdFloat4 y = runConstant (*unit, x, 1);
                     EXPECT_NEAR (y.lane0(), expected, 1.0e-6 + 2.0e-5 * std::abs (expected))

@@ -4,6 +4,7 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,7 @@ TEST (Equalizer, NamesLabelsDefaultsAndDisplay)
     }
 
     for (int i : { -1, 6, 7 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_STREQ (unit->getParameterLabel (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     EXPECT_EQ (unit->toDisplayValue (0, 1.0f), 120.0f);
     EXPECT_EQ (unit->toDisplayValue (1, 1.0f), 500.0f);

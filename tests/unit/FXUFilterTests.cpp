@@ -4,6 +4,7 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <fx/FXUFilter.h>
 
@@ -55,12 +56,7 @@ TEST (Filter, NamesLabelsDefaultsAndDisplay)
     }
 
     for (int i : { -1, 4, 6 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_STREQ (unit->getParameterLabel (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     EXPECT_EQ (unit->toDisplayValue (0, 0.0f), 20.0f);
     EXPECT_EQ (unit->toDisplayValue (0, 1.0f), 20000.0f);

@@ -5,6 +5,8 @@
     Four-band splitter and multiband gate, measured with sine probes and DC.
 */
 
+#include "UnitParameterChecks.h"
+
 #include <fx/BandSplitter.h>
 #include <fx/FXCatalog.h>
 #include <fx/FXUMBGate.h>
@@ -241,9 +243,7 @@ TEST (FXUMBGate, ParameterTablesAreBoundsChecked)
 
     for (int index : { -1, 5, 6, 99 })
     {
-        EXPECT_STREQ (gate.getParameterName (index), "");
-        EXPECT_STREQ (gate.getParameterLabel (index), "");
-        EXPECT_EQ (gate.getDefaultValue (index), 0.0f);
+        expectNoParameterAt (gate, index);
         EXPECT_EQ (gate.toDisplayValue (index, 0.5f), 0.0f);
         gate.setParameter (index, 0.5f);
         EXPECT_EQ (gate.getParameter (index), 0.0f);

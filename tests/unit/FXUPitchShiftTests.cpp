@@ -6,6 +6,8 @@
     signal at ratio 1, Range, Gain and robustness.
 */
 
+#include "UnitParameterChecks.h"
+
 #include <fx/FXCatalog.h>
 #include <fx/FXUPitchShift.h>
 
@@ -180,10 +182,7 @@ TEST (FXUPitchShift, ParameterTablesAreBoundsChecked)
 
     for (int index : { -1, 3, 6, 77 })
     {
-        EXPECT_STREQ (unit.getParameterName (index), "");
-        EXPECT_STREQ (unit.getParameterLabel (index), "");
-        EXPECT_EQ (unit.getDefaultValue (index), 0.0f);
-        EXPECT_EQ (unit.getParameter (index), 0.0f);
+        expectNoParameterAt (unit, index);
         EXPECT_EQ (unit.toDisplayValue (index, 0.5f), 0.0f);
         unit.setParameter (index, 0.5f); // ignored
     }

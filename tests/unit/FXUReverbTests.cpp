@@ -4,11 +4,14 @@
 */
 
 #include "ToneUnitsTestSupport.h"
+#include "UnitParameterChecks.h"
 
 #include <fx/FXUReverb.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace ToneUnitsTest;
@@ -61,12 +64,7 @@ TEST (Reverb, NamesLabelsDefaultsAndDisplay)
     }
 
     for (int i : { -1, 4, 6 })
-    {
-        EXPECT_STREQ (unit->getParameterName (i), "");
-        EXPECT_STREQ (unit->getParameterLabel (i), "");
-        EXPECT_EQ (unit->getDefaultValue (i), 0.0f);
-        EXPECT_EQ (unit->getParameter (i), 0.0f);
-    }
+        expectNoParameterAt (*unit, i);
 
     unit->setParameter (3, 0.8f);
     unit->setParameter (5, 0.1f);
@@ -140,4 +138,28 @@ TEST (Reverb, LongCallsGoInPieces)
     }
 
     EXPECT_GT (std::abs (a.back().lane0()), 0.0f);
+}
+
+// A rate far below audio rates would shrink the reverb's delay lines to
+// nothing; the unit keeps its last usable rate instead of crashing.
+TEST (FXUReverb, RatesFarBelowAudioAreIgnored)
+{
+    FXUReverb unit;
+    unit.initialise();
+
+    for (float rate : { 0.5f, 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), 999.0f })
+    {
+        unit.setSampleRate (rate);
+        EXPECT_EQ (unit.getSampleRate(), 44100.0f) << rate;
+    }
+
+    unit.setParameter (FXUReverb::mixParameter, 1.0f);
+    SimdFloat4 frames[64];
+    for (auto& f : frames)
+        f = SimdFloat4 (0.5f, -0.5f, 0.0f, 0.0f);
+
+    unit.process (frames, 64);
+
+    for (auto& f : frames)
+        ASSERT_TRUE (std::isfinite (f.lane0()) && std::isfinite (f.lane1()));
 }

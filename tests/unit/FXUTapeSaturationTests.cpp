@@ -7,6 +7,8 @@
     a sample-rate change.
 */
 
+#include "UnitParameterChecks.h"
+
 #include <fx/BandSplitter.h>
 #include <fx/FXCatalog.h>
 #include <fx/FXUTapeSaturation.h>
@@ -253,10 +255,7 @@ TEST (FXUTapeSaturation, ParameterTablesAreBoundsChecked)
 
     for (int index : { -1, 5, 6, 42 })
     {
-        EXPECT_STREQ (unit.getParameterName (index), "");
-        EXPECT_STREQ (unit.getParameterLabel (index), "");
-        EXPECT_EQ (unit.getDefaultValue (index), 0.0f);
-        EXPECT_EQ (unit.getParameter (index), 0.0f);
+        expectNoParameterAt (unit, index);
         EXPECT_EQ (unit.toDisplayValue (index, 0.5f), 0.0f);
         unit.setParameter (index, 0.5f); // ignored
     }

@@ -30,6 +30,14 @@ namespace ToneUnitsTest
         return unit;
     }
 
+    /** The shared saturator in double precision: 1 - e^(-k x) above zero,
+        e^(k x) - 1 below, with k = drive + 1. */
+    inline double referenceSaturate (double x, double drive)
+    {
+        const double k = drive + 1.0;
+        return x > 0.0 ? 1.0 - std::exp (-k * x) : std::exp (k * x) - 1.0;
+    }
+
     /** Sets parameters the way the block renderer does, then ends every ramp. */
     inline void setAndSnap (FXUnit& unit, std::initializer_list<std::pair<int, float>> values)
     {
