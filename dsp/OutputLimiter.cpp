@@ -8,11 +8,6 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
-    constexpr float epsilon = 1.1920929e-7f;
-}
-
 GainComputer::GainComputer (float thresholdDb, float kneeDb) noexcept
 {
     setRatio (std::numeric_limits<float>::max());
@@ -31,11 +26,8 @@ void GainComputer::setThreshold (float thresholdDb) noexcept
     quietBelow = std::isfinite (kneeStart) ? kneeStart * 0.999f : 0.0f;
 }
 
-float GainComputer::computeGainDecibels (float level) const noexcept
+float GainComputer::gainDecibelsOfLoudLevel (float level) const noexcept
 {
-    if (! (level >= epsilon) || level < quietBelow)
-        return 0.0f;
-
     const float levelDb = 20.0f * std::log10 (level);
 
     if (! std::isfinite (levelDb))
@@ -44,11 +36,11 @@ float GainComputer::computeGainDecibels (float level) const noexcept
     return gainDecibels (levelDb);
 }
 
-float GainComputer::apply (float x) const noexcept
+float GainComputer::applyToLoudSample (float x, float level) const noexcept
 {
-    const float a = computeGainDecibels (std::abs (x)) / 20.0f;
+    const float a = gainDecibelsOfLoudLevel (level) / 20.0f;
 
-    if (std::abs (a) < epsilon)
+    if (std::abs (a) < minimumLevel)
         return x;
 
     return x * std::pow (10.0f, a);

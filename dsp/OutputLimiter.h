@@ -7,6 +7,8 @@
 
 #include "SoftKneeCurve.h"
 
+#include <cmath>
+
 /**
     The limiter's decision: a soft-knee curve with an infinite ratio (the
     largest float) and a 3 dB knee. Levels above threshold + 1.5 dB come out
@@ -18,14 +20,34 @@ struct GainComputer : SoftKneeCurve
 
     /** Gain in dB (<= 0) for a linear level >= 0. Silence, denormals,
         infinities and NaN give 0 dB. */
-    float computeGainDecibels (float level) const noexcept;
+    float computeGainDecibels (float level) const noexcept
+    {
+        if (! (level >= minimumLevel) || level < quietBelow)
+            return 0.0f;
+
+        return gainDecibelsOfLoudLevel (level);
+    }
 
     /** Multiplies x by the gain its own level asks for. */
-    float apply (float x) const noexcept;
+    float apply (float x) const noexcept
+    {
+        const float level = std::abs (x);
+
+        if (! (level >= minimumLevel) || level < quietBelow)
+            return x; // most samples: well below the knee
+
+        return applyToLoudSample (x, level);
+    }
 
     void setThreshold (float thresholdDb) noexcept;
 
+    /** Levels below this (and silence) are left alone. */
+    static constexpr float minimumLevel = 1.1920929e-7f;
+
 private:
+    float gainDecibelsOfLoudLevel (float level) const noexcept;
+    float applyToLoudSample (float x, float level) const noexcept;
+
     // Levels below this linear value are certainly below the knee, so their
     // gain is 0 dB without taking a logarithm (a margin keeps the shortcut
     // from ever deciding differently from the full computation).

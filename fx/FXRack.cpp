@@ -5,6 +5,8 @@
 
 #include "FXRack.h"
 
+#include <algorithm>
+
 #include "../processor/TempoDivision.h"
 
 FXRack::FXRack()
@@ -25,6 +27,9 @@ FXRack::~FXRack() = default;
 
 void FXRack::process (SimdFloat4& frame) noexcept
 {
+    if (! anyUnitSelected)
+        return;
+
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
         if (selectedTypes[slot] == fxEmpty)
@@ -51,6 +56,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
         return;
 
     selectedTypes[(size_t) slot] = type;
+    anyUnitSelected = std::any_of (selectedTypes.begin(), selectedTypes.end(), [] (FXType t) { return t != fxEmpty; });
 
     FXUnit* u = getCurrentUnit (slot);
     u->reset();

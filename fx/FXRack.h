@@ -107,6 +107,7 @@ private:
     float sampleRate = 44100.0f;
     std::array<std::array<std::unique_ptr<FXUnit>, numFXTypes>, slotCount> units;
     std::array<FXType, slotCount> selectedTypes {};
+    bool anyUnitSelected = false; // false while every slot is Empty: process has nothing to do
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXRack)
 };
