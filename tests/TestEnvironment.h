@@ -1,0 +1,63 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+
+    What every test program sets up before its first test: a home folder of
+    its own and JUCE's message manager.
+*/
+
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace TestEnvironment
+{
+    /** JUCE's message manager and singletons for the whole run; the test thread is the message thread. */
+    class Juce : public ::testing::Environment
+    {
+    public:
+        void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void TearDown() override { initialiser.reset(); }
+
+    private:
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    };
+
+    /** Points HOME (and the XDG folders) at a new, empty temporary folder, so
+        that no test, plug-in or child process reads or writes the user's own
+        preset or plug-in folders. Call before JUCE starts; returns the folder,
+        or an invalid file when none could be made. */
+    inline juce::File isolateHome()
+    {
+        char pattern[] = "/tmp/tarvex-test-home-XXXXXX";
+
+        if (mkdtemp (pattern) == nullptr)
+            return {};
+
+        const juce::String home (pattern);
+        setenv ("HOME", pattern, 1);
+        setenv ("XDG_CONFIG_HOME", (home + "/.config").toRawUTF8(), 1);
+        setenv ("XDG_DATA_HOME", (home + "/.local/share").toRawUTF8(), 1);
+        return juce::File (home);
+    }
+
+    /** Runs the tests in an isolated home with JUCE started, and removes the home afterwards. */
+    inline int runAllTests (int argc, char** argv, juce::File& home)
+    {
+        home = isolateHome();
+
+        if (home == juce::File())
+            return 1;
+
+        ::testing::InitGoogleTest (&argc, argv);
+        ::testing::AddGlobalTestEnvironment (new Juce());
+        const int result = RUN_ALL_TESTS();
+
+        home.deleteRecursively();
+        return result;
+    }
+}
