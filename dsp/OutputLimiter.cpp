@@ -12,16 +12,21 @@ GainComputer::GainComputer (float thresholdDb, float kneeDb) noexcept
 {
     setRatio (std::numeric_limits<float>::max());
     setKnee (kneeDb);
-    threshold = thresholdDb + 1.0f; // differs, so the shortcut is computed
-    setThreshold (thresholdDb);
+    threshold = thresholdDb;
+    updateQuietLevel();
 }
 
 void GainComputer::setThreshold (float thresholdDb) noexcept
 {
-    if (thresholdDb == threshold)
-        return;
+    if (thresholdDb != threshold)
+    {
+        threshold = thresholdDb;
+        updateQuietLevel();
+    }
+}
 
-    threshold = thresholdDb;
+void GainComputer::updateQuietLevel() noexcept
+{
     const float kneeStart = std::pow (10.0f, (threshold - halfKnee) / 20.0f);
     quietBelow = std::isfinite (kneeStart) ? kneeStart * 0.999f : 0.0f;
 }

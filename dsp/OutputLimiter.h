@@ -47,6 +47,7 @@ struct GainComputer : SoftKneeCurve
 private:
     float gainDecibelsOfLoudLevel (float level) const noexcept;
     float applyToLoudSample (float x, float level) const noexcept;
+    void updateQuietLevel() noexcept;
 
     // Levels below this linear value are certainly below the knee, so their
     // gain is 0 dB without taking a logarithm (a margin keeps the shortcut

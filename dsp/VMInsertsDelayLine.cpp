@@ -40,6 +40,10 @@ VMInsertsDelayLine::~VMInsertsDelayLine()
 
 void VMInsertsDelayLine::setSampleRate (float rate) noexcept
 {
+    // Called every block; the feedback filters only change with the rate.
+    if (rate == sampleRate && lowPass.ready)
+        return;
+
     sampleRate = rate;
     lowPass.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (SimdFloat4 (rate), SimdFloat4 (18000.0f)));
     highPass.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (SimdFloat4 (rate), SimdFloat4 (25.0f)));
