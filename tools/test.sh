@@ -2,7 +2,7 @@
 # Builds Tarvex and runs every test: first the release build (unit, processor
 # and host-level tests), then the fuzz targets for a bounded time (libFuzzer,
 # FUZZ_SECONDS each, default 60), then the unit and processor tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with assertions on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +16,8 @@ cmake --build build --parallel "$jobs"
 
 bash tools/fuzz/run.sh "${FUZZ_SECONDS:-60}" build-fuzz
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_SANITIZE=ON -DTARVEX_BUILD_TOOLS=OFF
-cmake --build build-sanitize --parallel "$jobs" --target tarvex_tests
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_SANITIZE=ON -DTARVEX_ASSERTIONS=ON -DTARVEX_BUILD_TOOLS=OFF
+cmake --build build-sanitize --parallel "$jobs" --target tarvex_tests tarvex_editor_tests
 (cd build-sanitize && \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
