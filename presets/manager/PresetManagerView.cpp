@@ -243,6 +243,7 @@ void PresetManagerView::listRowClicked (int listIndex, int row)
     if (delegate->loadPreset (shownCategory, row))
     {
         library->selectPreset (shownCategory, row);
+        presetList.setSelectedIndex (row);
         setCurrentPreset (getCheckedCurrentPreset());
         return;
     }
