@@ -118,6 +118,25 @@ TEST (PresetManagerView, ACategoryClickLoadsNothingAndKeepsTheCategoryScroll)
     EXPECT_EQ (selectedRows (view.getCategoryList()), std::vector<int> { 12 });
 }
 
+TEST (PresetManagerView, TheShownCategoryIsScrolledIntoView)
+{
+    PresetTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.addFactory (juce::String (i + 10) + "_Cat" + juce::String (i), "01_P" + juce::String (i), i);
+    tree.addUser ("Mine", 1);
+    Rig rig (tree);
+    ASSERT_TRUE (rig.library.selectPreset (rig.userCategory(), 0));
+    rig.build();
+
+    // 21 rows in a 244 px list: the last row ends at 504.
+    auto& viewport = rig.view().getCategoryViewport();
+    EXPECT_EQ (viewport.getViewPositionY(), 504 - viewport.getViewHeight());
+
+    click (rig.controller->getRevealButton().getPreviousButton());
+    EXPECT_EQ (rig.view().getShownCategory(), 19);
+    EXPECT_EQ (viewport.getViewPositionY(), 480 - viewport.getViewHeight());
+}
+
 TEST (PresetManagerView, AnEmptyCategoryShowsNoRows)
 {
     PresetTree tree;
