@@ -401,22 +401,19 @@ TEST (PresetManagerView, SaveAsThatFailsSaysSoAndChangesNothing)
     EXPECT_TRUE (v.rig.library.getCurrentPreset().isValid);
 }
 
-TEST (PresetManagerView, TheNameFieldTakesTheKeyboardFocusOnScreen)
+TEST (PresetManagerView, TheNameFieldWantsTheFocusAndTypingReachesIt)
 {
-    // Headless there is no focus to take; on screen (under Xvfb) the field must have it.
+    // On screen the field takes the focus when the dialogue opens (the real-window tests check that).
     ViewRig v;
     v.rig.build();
     auto& view = v.rig.view();
     view.revealPresetPanel();
     click (view.getPanel().saveAsButton);
 
+    // Without a window no focus can be taken (nor is it asked for, which would assert).
     auto& field = view.getSaveAsDialogue().getTextInput();
     EXPECT_TRUE (field.getWantsKeyboardFocus());
-
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-    {
-        EXPECT_TRUE (field.hasKeyboardFocus (false));
-    }
+    EXPECT_FALSE (field.hasKeyboardFocus (false));
 
     // Typed keys reach it.
     pumpMessages();
