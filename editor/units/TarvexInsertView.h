@@ -75,6 +75,9 @@ public:
 
     int getNumControls() const noexcept { return (int) controls.size(); }
 
+    /** The shadow drawn under a knob of the kind (smallKnob or bigKnob). */
+    const juce::Image& getShadowImage (int kind) const noexcept { return kind == bigKnob ? bigShadow.get() : smallShadow.get(); }
+
     /** The entry of a parameter, or null. */
     const ControlEntry* getControlEntry (int index) const noexcept;
 

@@ -5,6 +5,7 @@
 
 #include "UnitViews.h"
 
+#include "../../fx/FXUCompressor.h"
 #include "../../fx/FXUPitchShift.h"
 #include "../../widgets/OnOffKnob.h"
 
@@ -177,7 +178,7 @@ juce::Point<int> FXUCompressorView::getControlCentre (int index) { return centre
 juce::String FXUCompressorView::getSwitchText (int, int position)
 {
     // Value 0 (right end) selects the shorter times, value 1 (left end) the longer ones.
-    return textAt ({ "FAST", "SLOW" }, position);
+    return FXUCompressor::getTypeStateName (position);
 }
 
 //==============================================================================

@@ -427,3 +427,80 @@ TEST (UnitViewBehaviour, SwitchTextsByPositionAndTheirDefaults)
         EXPECT_EQ (view->getSwitchText (c.index, 3), "");
     }
 }
+
+//==============================================================================
+TEST (UnitViewBehaviour, ADoubleClickAsTheMouseDeliversItEndsEveryGestureItBegins)
+{
+    auto view = makeView (fxBooster);
+    RecordingListener listener;
+    view->addListener (&listener);
+
+    std::unique_ptr<FXUnit> reference (createFXUnit (fxBooster));
+    const float d = reference->getDefaultValue (0);
+    view->setValue (0, 0.9f);
+
+    // Press, release, press, double-click, release.
+    auto* knob = view->getControl (0);
+    knob->mouseDown (mouseEventAtCentre (*knob, 1));
+    knob->mouseUp (mouseEventAtCentre (*knob, 1));
+    knob->mouseDown (mouseEventAtCentre (*knob, 2));
+    knob->mouseDoubleClick (mouseEventAtCentre (*knob, 2));
+    knob->mouseUp (mouseEventAtCentre (*knob, 2));
+
+    EXPECT_EQ (listener.events, juce::StringArray ("began 0", "ended 0", "began 0", changed (0, d), "ended 0"));
+    EXPECT_EQ (view->getValue (0), d);
+    view->removeListener (&listener);
+}
+
+TEST (UnitViewBehaviour, BypassingDuringAPressEndsItsGestureOnce)
+{
+    auto view = makeView (fxChorus);
+    RecordingListener listener;
+    view->addListener (&listener);
+
+    auto* knob = view->getControl (1);
+    knob->mouseDown (mouseEventAt (*knob, { 30.0f, 30.0f }));
+    view->setBypassed (true);
+    knob->mouseDrag (mouseEventAt (*knob, { 30.0f, 10.0f }));
+    knob->mouseUp (mouseEventAt (*knob, { 30.0f, 10.0f }));
+
+    EXPECT_EQ (listener.events, juce::StringArray ("began 1", "ended 1"));
+    view->removeListener (&listener);
+}
+
+TEST (UnitViewBehaviour, ImagesFollowTheScaleTheyAreLoadedAt)
+{
+    auto view = makeView (fxFilter);
+
+    auto knobImageIsDouble = [&] (int index)
+    {
+        const auto* knob = dynamic_cast<OnOffKnob*> (view->getControl (index));
+        return knob != nullptr && isDoubleSizeImage (*knob->getImage());
+    };
+
+    {
+        ScopedForcedDisplayScale scale (2.0f);
+        view->reloadImages();
+        EXPECT_TRUE (isDoubleSizeImage (view->getShadowImage (TarvexInsertView::smallKnob)));
+        EXPECT_TRUE (isDoubleSizeImage (view->getShadowImage (TarvexInsertView::bigKnob)));
+        EXPECT_TRUE (knobImageIsDouble (0));
+        EXPECT_TRUE (knobImageIsDouble (3));
+    }
+
+    {
+        ScopedForcedDisplayScale scale (1.0f);
+        view->reloadImages();
+        EXPECT_FALSE (isDoubleSizeImage (view->getShadowImage (TarvexInsertView::smallKnob)));
+        EXPECT_FALSE (isDoubleSizeImage (view->getShadowImage (TarvexInsertView::bigKnob)));
+        EXPECT_FALSE (knobImageIsDouble (0));
+        EXPECT_EQ (view->getShadowImage (TarvexInsertView::smallKnob).getWidth(), 77);
+        EXPECT_EQ (view->getShadowImage (TarvexInsertView::bigKnob).getWidth(), 137);
+    }
+
+    // A paint at scale 2 takes the double-size shadows on its own.
+    {
+        ScopedForcedDisplayScale scale (2.0f);
+        juce::ignoreUnused (view->createComponentSnapshot (view->getLocalBounds(), true, 2.0f));
+        EXPECT_TRUE (isDoubleSizeImage (view->getShadowImage (TarvexInsertView::smallKnob)));
+    }
+}
