@@ -220,8 +220,8 @@ TEST (Processor, SyncedTimeFollowsTheHostTempoAndIsCappedAtEightSeconds)
     p.setPlayHead (&head);
     prepare (p, 48000.0);
 
-    // prepareToPlay puts the delay at Time x 4 s; the next blocks glide to the division.
-    EXPECT_EQ (p.getDelayLine().getDelaySamples(), 0.65f * 4.0f * 48000.0f);
+    // prepareToPlay puts the delay at the synced length at once.
+    EXPECT_EQ (p.getDelayLine().getDelaySamples(), 24000.0f);
     render (p, { std::vector<float> (48000, 0.0f) });
     EXPECT_EQ (p.getDelayLine().getDelaySamples(), 24000.0f);
     EXPECT_FALSE (p.syncTimeCapped.load());
