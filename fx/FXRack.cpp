@@ -28,8 +28,10 @@ FXRack::~FXRack() = default;
 
 void FXRack::process (SimdFloat4& frame) noexcept
 {
-    if (! anyUnitSelected && crossfadesRunning == 0)
+    if (! anyUnitSelected && crossfadesRunning == 0 && ! typeChanged)
         return;
+
+    typeChanged = false;
 
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
@@ -106,7 +108,9 @@ void FXRack::processCrossfade (size_t slot, SimdFloat4& frame) noexcept
     }
 
     --fade.remaining;
-    const float g = (float) (crossfadeLength - fade.remaining) / (float) crossfadeLength;
+    // A raised-cosine fade: neither the level nor its slope jumps at either end.
+    const double progress = (double) (crossfadeLength - fade.remaining) / (double) crossfadeLength;
+    const float g = (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * progress));
     frame = oldOut + SimdFloat4 (g) * (newOut - oldOut);
 
     if (fade.remaining == 0)
@@ -126,6 +130,7 @@ void FXRack::endCrossfades() noexcept
     }
 
     crossfadesRunning = 0;
+    typeChanged = false;
 }
 
 void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
@@ -140,6 +145,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
         return;
 
     selectedTypes[(size_t) slot] = type;
+    typeChanged = true; // the next frame starts the crossfade, even into Empty
     anyUnitSelected = std::any_of (selectedTypes.begin(), selectedTypes.end(), [] (FXType t) { return t != fxEmpty; });
 
     FXUnit* u = getCurrentUnit (slot);

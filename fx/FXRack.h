@@ -147,6 +147,7 @@ private:
     std::array<Crossfade, slotCount> crossfades {};
     int crossfadeLength = 441;
     int crossfadesRunning = 0;
+    bool typeChanged = false;
     bool anyUnitSelected = false; // false while every slot is Empty: process has nothing to do
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXRack)
