@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -23,10 +24,10 @@ namespace
         return b;
     }
 
+    /** The saturation's formula from the standard library, in double. */
     float saturated (float x)
     {
-        const SimdFloat4 e = simdExp (SimdFloat4 (2.0f) * SimdFloat4 (x));
-        return ((e - SimdFloat4 (1.0f)) / (e + SimdFloat4 (1.0f))).lane0();
+        return (float) std::tanh ((double) x);
     }
 
     /** The plain delay: Mix 1, no feedback, no modulation, Sync off. */
@@ -196,7 +197,7 @@ TEST (Processor, HalfTimeIsTheSaturatedInputTwoSecondsLater)
 
         // tanh (0.6) is below the limiter's knee at 0 dB, so the limiter leaves it alone.
         for (int n = 0; n < 5000; ++n)
-            ASSERT_EQ (out[(size_t) ch][(size_t) (n + delay)], saturated (in[(size_t) ch][(size_t) n])) << n;
+            ASSERT_NEAR (out[(size_t) ch][(size_t) (n + delay)], saturated (in[(size_t) ch][(size_t) n]), 2.0e-7f) << n;
     }
 }
 
