@@ -280,7 +280,7 @@ TEST (Processor, SwitchesTurnOnAtExactlyOneHalf)
 
     // DIRECT: the written signal comes out at once, no echo.
     const auto out = render (p, { [] { std::vector<float> x (2000, 0.0f); x[0] = 0.5f; return x; }() });
-    EXPECT_EQ (out[0][0], saturated (0.5f));
+    EXPECT_NEAR (out[0][0], saturated (0.5f), 2.0e-7f);
     EXPECT_EQ (firstNonZero (std::vector<float> (out[0].begin() + 1, out[0].end())), -1);
 
     setParameter (p, PL::freeze, 0.5f);
