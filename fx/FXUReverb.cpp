@@ -54,6 +54,7 @@ float FXUReverb::getParameter (int index)
 void FXUReverb::setParameter (int index, float value)
 {
     value = normalisedParameter (value);
+    const auto before = params;
 
     switch (index)
     {
@@ -68,6 +69,9 @@ void FXUReverb::setParameter (int index, float value)
 
         default: break;
     }
+
+    parametersChanged = parametersChanged || params.width != before.width || params.damping != before.damping
+                        || params.roomSize != before.roomSize || params.wetLevel != before.wetLevel;
 }
 
 float FXUReverb::getDefaultValue (int index)
@@ -102,7 +106,12 @@ void FXUReverb::process (SimdFloat4* frames, int count)
             right[i] = 0.5f * piece[i].lane1();
         }
 
-        reverb.setParameters (params);
+        if (parametersChanged)
+        {
+            reverb.setParameters (params);
+            parametersChanged = false;
+        }
+
         reverb.processStereo (left.get(), right.get(), length);
 
         for (int i = 0; i < length; ++i)

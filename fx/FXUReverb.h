@@ -60,6 +60,7 @@ private:
 
     juce::Reverb reverb;
     juce::Reverb::Parameters params;
+    bool parametersChanged = false; // the reverb is given params only when they change
     juce::HeapBlock<float> left, right;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUReverb)
