@@ -28,13 +28,16 @@ FXRack::~FXRack() = default;
 
 void FXRack::process (SimdFloat4* frames, int count) noexcept
 {
+    if (! hasWork())
+        return;
+
     for (int start = 0; start < count; start += maxPieceFrames)
         processPiece (frames + start, juce::jmin (maxPieceFrames, count - start));
 }
 
 void FXRack::processPiece (SimdFloat4* frames, int count) noexcept
 {
-    if (! anyUnitSelected && crossfadesRunning == 0 && ! typeChanged)
+    if (! hasWork())
         return;
 
     typeChanged = false;

@@ -49,8 +49,13 @@ public:
     static constexpr int maxPieceFrames = 256;
 
     /** Runs one frame through the four slots in order, in place. */
-    void process (SimdFloat4& frame) noexcept { process (&frame, 1); }
-    void processFeedbackFrame (SimdFloat4& frame) noexcept override { process (&frame, 1); }
+    void process (SimdFloat4& frame) noexcept
+    {
+        if (hasWork())
+            processPiece (&frame, 1);
+    }
+
+    void processFeedbackFrame (SimdFloat4& frame) noexcept override { process (frame); }
 
     /** Runs frames through the four slots in order, in place: one unit call
         per slot and piece, with the same output as running them one by one. */
@@ -143,6 +148,9 @@ private:
         SlotState from, to;
         int remaining = 0;
     };
+
+    /** False while every slot is Empty and no fade runs: the frames pass unchanged. */
+    bool hasWork() const noexcept { return anyUnitSelected || crossfadesRunning != 0 || typeChanged; }
 
     SlotState stateOfSlot (size_t slot) const noexcept;
     void processPiece (SimdFloat4* frames, int count) noexcept;
