@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../processor/TempoDivision.h"
+#include "../dsp/TempoDivision.h"
 
 FXRack::FXRack()
 {

@@ -6,10 +6,10 @@
 #include "TarvexAudioProcessor.h"
 
 #include "../dsp/Diagnostics.h"
+#include "../dsp/TempoDivision.h"
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
 #include "StateChunk.h"
-#include "TempoDivision.h"
 
 #include <cmath>
 #include <cstring>

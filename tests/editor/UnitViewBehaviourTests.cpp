@@ -13,7 +13,7 @@
 #include "fx/FXUCompressor.h"
 #include "fx/FXUPanner.h"
 #include "fx/UnitValueTexts.h"
-#include "processor/TempoDivision.h"
+#include "dsp/TempoDivision.h"
 #include "widgets/HorizontalSwitch.h"
 #include "widgets/OnOffKnob.h"
 
