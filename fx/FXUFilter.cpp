@@ -6,8 +6,6 @@
 #include "FXUFilter.h"
 #include "UnitParameters.h"
 
-#include <limits>
-
 namespace
 {
     constexpr int restingRampFrames = 256;
@@ -80,7 +78,7 @@ void FXUFilter::setSampleRate (float rate)
 {
     FXUnit::setSampleRate (rate);
     rateInLanes = SimdFloat4 (rate);
-    designedFrequency = std::numeric_limits<float>::quiet_NaN(); // designs anew at the next frame
+    cascadeDesign.invalidate();
 }
 
 float FXUFilter::getParameter (int index)
@@ -153,9 +151,6 @@ void FXUFilter::designCascades (float frequency, float q) noexcept
         highPassStages[k].setCoefficients (highPass);
         bandPassStages[k].setCoefficients (bandPass);
     }
-
-    designedFrequency = frequency;
-    designedQ = q;
 }
 
 void FXUFilter::process (SimdFloat4* frames, int count)
@@ -177,7 +172,7 @@ void FXUFilter::process (SimdFloat4* frames, int count)
         const float f = frequencyRamp.getNextValue();
 
         // The three cascades are designed again only when cutoff or Q moved.
-        if (f != designedFrequency || qe != designedQ)
+        if (cascadeDesign.changed ({ f, qe }))
             designCascades (f, qe);
 
         const float t = typeRamp.getNextValue();

@@ -6,11 +6,10 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
 
 #include <juce_core/juce_core.h>
-
-#include <limits>
 
 /**
     Filter: a resonant multimode filter, low-pass, band-pass or high-pass, with
@@ -74,8 +73,7 @@ private:
     float values[numParameters] { 1.0f, 0.0f, 0.0f, 0.0f };
     SimdBiquad highPassStages[maxStages], lowPassStages[maxStages], bandPassStages[maxStages];
     SimdFloat4 rateInLanes { 44100.0f };
-    // The cutoff and Q the cascades hold (NaN: none designed yet).
-    float designedFrequency = std::numeric_limits<float>::quiet_NaN(), designedQ = 0.0f;
+    DesignInputs<2> cascadeDesign; // cutoff, Q
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUFilter)
 };
