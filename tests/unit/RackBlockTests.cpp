@@ -56,7 +56,8 @@ namespace
         std::vector<BlockSettings> blocks;
         double beats = 0.0;
 
-        for (int k = 0; k < 24; ++k)
+        // About half a second: long enough for the echoes of the delaying units to come back.
+        for (int k = 0; k < 96; ++k)
         {
             BlockSettings b {};
             b.frames = lengths[k % 8];
