@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <limits>
 
 /**
@@ -13,7 +14,7 @@
     frame designs again only when one of them moved. A NaN input never
     matches, so it is designed from every time.
 */
-template <size_t numInputs>
+template <std::size_t numInputs>
 class DesignInputs
 {
 public:

@@ -53,6 +53,7 @@ void FXUDelay::setSampleRate (float rate)
 
     FXUnit::setSampleRate (rate);
     rateVector = SimdFloat4 (rate);
+    filterDesign.invalidate();
     line.setSize ((int) (1.5f * rate));
 
     lpFrequency.snap();
@@ -168,6 +169,9 @@ float FXUDelay::targetDelayFrames() const noexcept
 
 void FXUDelay::designFilters (float lowPassFrequency, float highPassFrequency) noexcept
 {
+    if (! filterDesign.changed ({ lowPassFrequency, highPassFrequency }))
+        return;
+
     lowPass.setCoefficients (SimdBiquadCoefficients::makeLowPass (rateVector, SimdFloat4 (lowPassFrequency), SimdFloat4 (1.2f)));
     highPass.setCoefficients (SimdBiquadCoefficients::makeHighPass (rateVector, SimdFloat4 (highPassFrequency), SimdFloat4 (0.7f)));
 }

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
 #include "FXDelayLine.h"
 #include "FXUnit.h"
@@ -102,6 +103,7 @@ private:
     };
 
     SimdBiquad lowPass, highPass;
+    DesignInputs<2> filterDesign; // low-pass and high-pass cutoffs
     FXDelayLine line;
     float time = 0.05f;
     Glide delayGlide;

@@ -46,6 +46,7 @@ void FXUPhaser::setSampleRate (float rate)
 
     FXUnit::setSampleRate (rate);
     rateVector = SimdFloat4 (rate);
+    lowPassDesign.invalidate();
 }
 
 float FXUPhaser::getParameter (int index)
@@ -149,7 +150,8 @@ void FXUPhaser::process (SimdFloat4* frames, int count)
             x = y;
         }
 
-        lowPass.setCoefficients (SimdBiquadCoefficients::makeLowPass (rateVector, SimdFloat4 (3.0f * c), SimdFloat4 (0.7f)));
+        if (lowPassDesign.changed ({ c }))
+            lowPass.setCoefficients (SimdBiquadCoefficients::makeLowPass (rateVector, SimdFloat4 (3.0f * c), SimdFloat4 (0.7f)));
         const SimdFloat4 w = lowPass.processSample (x);
         feedbackSample = w;
 

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
 #include "UnitLFOs.h"
@@ -63,6 +64,7 @@ private:
     WavetableLFO lfo;
     std::array<Section, maxSections> sections {};
     SimdBiquad lowPass;
+    DesignInputs<1> lowPassDesign; // centre frequency
     float values[6] { 0.25f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f };
     ParameterSmoother lfoRate, depthRamp, centerFrequency, feedbackGain, mixRamp;
     SimdFloat4 feedbackSample;
