@@ -13,10 +13,22 @@ namespace
 
 void FXUChorus::initialise()
 {
-    line.setSize (lineFrames);
+    if (buffersOn)
+        makeBuffers();
+
     ramps.initialise (defaults, rampFrames);
 
     timeScale.resetRatio();
+}
+
+void FXUChorus::makeBuffers()
+{
+    line.setSize (lineFrames);
+}
+
+void FXUChorus::freeBuffers()
+{
+    line.release();
 }
 
 void FXUChorus::reset()

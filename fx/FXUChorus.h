@@ -46,6 +46,10 @@ public:
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
 
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
+
 private:
     DelayTimeScale timeScale; // the depth is a time: 200 frames at 44100 Hz
     UnitParameterRamps<numParameters> ramps;

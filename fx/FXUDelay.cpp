@@ -21,7 +21,10 @@ namespace
 
 void FXUDelay::initialise()
 {
-    line.setSize ((int) (2.0f * rateVector.lane0()));
+    lineFrames = (int) (2.0f * rateVector.lane0());
+
+    if (buffersOn)
+        makeBuffers();
 
     time = defaults[0];
     feedback = defaults[1];
@@ -33,6 +36,16 @@ void FXUDelay::initialise()
     mix.setImmediate (defaults[5]);
 
     snapParameters();
+}
+
+void FXUDelay::makeBuffers()
+{
+    line.setSize (lineFrames);
+}
+
+void FXUDelay::freeBuffers()
+{
+    line.release();
 }
 
 void FXUDelay::reset()
@@ -53,7 +66,10 @@ void FXUDelay::setSampleRate (float rate)
 
     FXUnit::setSampleRate (rate);
     rateVector = SimdFloat4 (rate);
-    line.setSize ((int) (1.5f * rate));
+    lineFrames = (int) (1.5f * rate);
+
+    if (buffersOn)
+        makeBuffers();
 
     lpFrequency.snap();
     hpFrequency.snap();

@@ -52,6 +52,10 @@ public:
     static float lowPassHzFor (float value) noexcept { return value * value * 10000.0f + 100.0f; }
     static float highPassHzFor (float value) noexcept { return value * value * 5000.0f + 20.0f; }
 
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
+
 private:
     /** The delay every process call glides towards: the synced length while Sync
         is on and a synced length has arrived, otherwise the free Time. */
@@ -103,6 +107,7 @@ private:
 
     SimdBiquad lowPass, highPass;
     FXDelayLine line;
+    int lineFrames = 88200; // the line's length while its buffers are on
     float time = 0.05f;
     Glide delayGlide;
     bool sync = false;

@@ -13,11 +13,23 @@ namespace
 
 void FXUFlanger::initialise()
 {
-    line.setSize (lineFrames);
+    if (buffersOn)
+        makeBuffers();
+
     ramps.initialise (defaults, rampFrames);
 
     timeScale.resetRatio();
     toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].target))));
+}
+
+void FXUFlanger::makeBuffers()
+{
+    line.setSize (lineFrames);
+}
+
+void FXUFlanger::freeBuffers()
+{
+    line.release();
 }
 
 void FXUFlanger::reset()

@@ -52,6 +52,10 @@ public:
     /** The wet low-pass cutoff in Hz for a normalised Tone: 200 + 14800 x^2. */
     static float toneHzFor (float value) noexcept { return std::pow (value, 2.0f) * 14800.0f + 200.0f; }
 
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
+
 private:
     DelayTimeScale timeScale; // the delays are times: 15 to 215 frames at 44100 Hz
     SimdBiquad toneFilter;

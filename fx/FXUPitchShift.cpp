@@ -93,6 +93,21 @@ void FXUPitchShift::setSampleRate (float rate)
 
     FXUnit::setSampleRate (rate);
 
+    if (buffersOn)
+        makeBuffers();
+}
+
+void FXUPitchShift::freeBuffers()
+{
+    releaseBuffers();
+    grainLength = 0;
+    bufferRate = 0.0f;
+}
+
+void FXUPitchShift::makeBuffers()
+{
+    const float rate = sampleRate;
+
     if (rate == bufferRate && buffer != nullptr)
         return;
 

@@ -68,6 +68,10 @@ public:
     /** The span of Pitch (0.05 .. 1) for a normalised Range. */
     static float spanFor (float range) noexcept { return 0.95f * range + 0.05f; }
 
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
+
 private:
     void releaseBuffers() noexcept;
     void fillHalfSineWindow (int length) noexcept;

@@ -5,14 +5,9 @@
 
 #include "FXUReverb.h"
 
+#include <algorithm>
 #include <cmath>
 #include "UnitParameters.h"
-
-FXUReverb::FXUReverb()
-    : left ((size_t) bufferFrames, true)
-    , right ((size_t) bufferFrames, true)
-{
-}
 
 void FXUReverb::initialise()
 {
@@ -23,8 +18,32 @@ void FXUReverb::initialise()
     params.dryLevel = 1.0f - defaults[mixParameter];
     params.freezeMode = 0.0f;
 
-    reverb.setParameters (params);
-    reverb.setSampleRate (44100.0);
+    if (buffersOn)
+        makeBuffers();
+}
+
+void FXUReverb::makeBuffers()
+{
+    left.allocate ((size_t) bufferFrames, true);
+    right.allocate ((size_t) bufferFrames, true);
+
+    // As a reverb made with the unit: the current settings, reached at once.
+    reverb = std::make_unique<juce::Reverb>();
+    reverb->setParameters (params);
+    reverb->setSampleRate ((double) sampleRate);
+}
+
+void FXUReverb::freeBuffers()
+{
+    reverb.reset();
+    left.free();
+    right.free();
+}
+
+void FXUReverb::reset()
+{
+    if (reverb != nullptr)
+        reverb->reset();
 }
 
 void FXUReverb::setSampleRate (float rate)
@@ -36,7 +55,9 @@ void FXUReverb::setSampleRate (float rate)
         return;
 
     FXUnit::setSampleRate (rate);
-    reverb.setSampleRate ((double) rate);
+
+    if (reverb != nullptr)
+        reverb->setSampleRate ((double) rate);
 }
 
 float FXUReverb::getParameter (int index)
@@ -91,6 +112,12 @@ void FXUReverb::process (SimdFloat4* frames, int count)
     if (frames == nullptr || count <= 0)
         return;
 
+    if (reverb == nullptr)
+    {
+        std::fill (frames, frames + count, SimdFloat4());
+        return;
+    }
+
     for (int start = 0; start < count; start += bufferFrames)
     {
         SimdFloat4* piece = frames + start;
@@ -102,8 +129,8 @@ void FXUReverb::process (SimdFloat4* frames, int count)
             right[i] = 0.5f * piece[i].lane1();
         }
 
-        reverb.setParameters (params);
-        reverb.processStereo (left.get(), right.get(), length);
+        reverb->setParameters (params);
+        reverb->processStereo (left.get(), right.get(), length);
 
         for (int i = 0; i < length; ++i)
             piece[i] = SimdFloat4 (left[i], right[i], 0.0f, 0.0f);

@@ -20,7 +20,7 @@ public:
     /** Holds the longest offset (50 ms) up to 384 kHz and beyond (655 kHz). */
     static constexpr int ringSize = 32768;
 
-    FXUStereoWidth();
+    FXUStereoWidth() = default;
 
     void initialise() override;
     void reset() override;
@@ -41,6 +41,10 @@ public:
 
     /** The offset in frames currently applied. */
     int getOffsetFrames() const noexcept { return offsetFrames; }
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     int targetOffsetFrames() const noexcept;

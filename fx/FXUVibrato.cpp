@@ -10,7 +10,14 @@
 
 namespace
 {
-    constexpr int lineFrames = 65000;
+    constexpr float sweepSeconds = 0.002f;
+
+    /** Frames the line needs at a rate: the sweep, the one-frame floor and
+        the interpolation's neighbour, with room to spare. */
+    int lineFramesFor (float rate) noexcept
+    {
+        return (int) std::ceil (sweepSeconds * rate) + 4;
+    }
 }
 
 FXUVibrato::FXUVibrato() noexcept
@@ -20,9 +27,24 @@ FXUVibrato::FXUVibrato() noexcept
 
 void FXUVibrato::initialise()
 {
-    line.setSize (lineFrames);
+    if (buffersOn)
+        makeBuffers();
+
     controls.initialise (defaults);
     line.clear();
+}
+
+void FXUVibrato::makeBuffers()
+{
+    const int frames = lineFramesFor (controls.getSampleRate());
+
+    if (! line.hasBuffer() || line.getLength() != frames)
+        line.setSize (frames);
+}
+
+void FXUVibrato::freeBuffers()
+{
+    line.release();
 }
 
 void FXUVibrato::reset()
@@ -38,6 +60,9 @@ void FXUVibrato::setSampleRate (float newRate)
 
     FXUnit::setSampleRate (newRate);
     controls.setSampleRate (newRate);
+
+    if (buffersOn)
+        makeBuffers();
 }
 
 float FXUVibrato::getParameter (int index)
@@ -82,7 +107,7 @@ void FXUVibrato::process (SimdFloat4* frames, int count)
     controls.startBlock (blockRampFrames (count));
 
     // Up to 2 ms of sweep above a one-frame floor.
-    const float sweepFrames = controls.getSampleRate() * 0.002f;
+    const float sweepFrames = controls.getSampleRate() * sweepSeconds;
 
     for (int i = 0; i < count; ++i)
     {

@@ -36,6 +36,10 @@ public:
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
 
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
+
 private:
     DutySineControls controls; // Amount, Frequency, Duty, Phase
     FXDelayLine line;

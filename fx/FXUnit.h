@@ -21,6 +21,11 @@ using FXType = int;
 
     Each rack slot owns one instance of every unit type and runs the selected
     one; the editor keeps instances of its own that are never processed.
+
+    A unit's large buffers (delay lines, rings) exist only while its buffers
+    are on. A new unit has them on and makes them in initialise; a rack turns
+    them off before initialise and on when a slot selects the unit, on the
+    selecting thread, before the audio thread can run it.
 */
 class FXUnit
 {
@@ -89,16 +94,40 @@ public:
 
     float getSampleRate() const noexcept { return sampleRate; }
 
+    /** On: the buffers are made, sized for the unit's rate (setSampleRate
+        resizes them from then on); off: they are freed. Nothing happens when
+        they already are as asked. Never on the audio thread, and off only
+        while the audio thread cannot run the unit. */
+    void setBuffersOn (bool on)
+    {
+        if (on == buffersOn)
+            return;
+
+        buffersOn = on;
+
+        if (on)
+            makeBuffers();
+        else
+            freeBuffers();
+    }
+
+    bool areBuffersOn() const noexcept { return buffersOn; }
+
     /** Frames of the host block the rack runs in (at least 1). A parameter
         change glides over at least this many frames, whatever the frame
         count of each process call. */
     void setHostBlockLength (int frames) noexcept { hostBlockFrames = frames > 0 ? frames : 1; }
 
 protected:
+    /** Makes the large buffers for the unit's rate; called only while they are on. */
+    virtual void makeBuffers() {}
+    virtual void freeBuffers() {}
+
     /** Length of a ramp that takes a new value in over the host block. */
     int blockRampFrames (int count) const noexcept { return count > hostBlockFrames ? count : hostBlockFrames; }
 
     bool bypassed = false;
     float sampleRate = 44100.0f;
     int hostBlockFrames = 1;
+    bool buffersOn = true;
 };

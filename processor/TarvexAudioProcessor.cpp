@@ -154,8 +154,26 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
     return capped ? cap : (float) frames;
 }
 
+void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
+{
+    const juce::ScopedLock selection (selectionLock);
+
+    if (rack >= 0 && rack < numRacks)
+        racks[(size_t) rack]->makeBuffers (slot, type);
+
+    slotTypes.set (rack, slot, type, changed);
+}
+
+void TarvexAudioProcessor::makeSelectedBuffers()
+{
+    for (int rack = 0; rack < numRacks; ++rack)
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            racks[(size_t) rack]->makeBuffers (slot, slotTypes.getType (rack, slot));
+}
+
 void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::ScopedLock selection (selectionLock);
     const juce::ScopedLock sl (getCallbackLock());
 
     const double r = (std::isfinite (sampleRate) && sampleRate > 44100.0) ? sampleRate : 44100.0;
@@ -166,6 +184,8 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     for (auto& rack : racks)
         rack->setSampleRate (rf);
+
+    makeSelectedBuffers();
 
     // Everything a block sets, at the new rate (synced lengths included), then
     // every ramp and glide ends at its target.
@@ -180,10 +200,12 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     delayLine.setModulationFrequency (globalRamps[PL::modulationFreq].target, rf);
     delayLine.setModulationDepth (globalRamps[PL::modulationDepth].target);
 
+    // No fade runs now: what no slot runs gives its buffers back.
     for (auto& rack : racks)
     {
         rack->resetCurrentUnits();
         rack->snapAllUnits();
+        rack->freeUnusedBuffers();
     }
 
     outputLimiter.prepare (rf);
@@ -444,6 +466,13 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
     const auto chunk = StateChunk::decode (data, size, presetOnly);
 
     {
+        // The units the state selects get their buffers before the audio thread sees them.
+        const juce::ScopedLock selection (selectionLock);
+
+        for (int rack = 0; rack < numRacks; ++rack)
+            for (int slot = 0; slot < FXRack::slotCount; ++slot)
+                racks[(size_t) rack]->makeBuffers (slot, chunk.slotTypes[rack * FXRack::slotCount + slot]);
+
         const juce::ScopedLock sl (getCallbackLock());
 
         for (int i = 0; i < StateChunkLayout::numValues; ++i)

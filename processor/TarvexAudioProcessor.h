@@ -27,6 +27,11 @@
     nor allocates. State and preset loads may arrive on any thread; they apply
     under the processor's callback lock, which JUCE's wrappers hold around
     every processBlock, so the audio thread never sees half a state.
+
+    A unit's buffers are made by the thread that selects it (setSlotType, a
+    state or preset load, prepareToPlay for what is selected) under the
+    selection lock, which the audio thread never takes; prepareToPlay frees
+    the buffers of units no slot runs.
 */
 class TarvexAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster
@@ -80,7 +85,9 @@ public:
 
     //==============================================================================
     // Used by the editor.
-    void setSlotType (int rack, int slot, FXType type, bool changed) noexcept { slotTypes.set (rack, slot, type, changed); }
+    /** Selects a slot's unit: its buffers are made here, on the calling
+        thread, before the audio thread sees the new type. Not for the audio thread. */
+    void setSlotType (int rack, int slot, FXType type, bool changed);
     FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
     double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
     bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept
@@ -114,6 +121,9 @@ public:
 private:
     void applyTimeFromParameters (bool snapSynced) noexcept;
 
+    /** Every selected unit has its buffers (selection lock held). */
+    void makeSelectedBuffers();
+
     /** The delay's length from Time and Sync at a rate: glides there, or jumps with snap. */
     void applyDelayTime (double rate, bool snap) noexcept;
 
@@ -133,6 +143,7 @@ private:
     PresetLibrary presetLibrary;
     std::array<std::unique_ptr<FXRack>, numRacks> racks;
     SlotTypeTable slotTypes;
+    juce::CriticalSection selectionLock; // taken before the callback lock, never by the audio thread
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};
     std::atomic<double> bpm { 120.0 };
     juce::AudioBuffer<float> bypassScratch;
