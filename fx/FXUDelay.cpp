@@ -120,11 +120,6 @@ void FXUDelay::setParameter (int index, float value)
     }
 }
 
-float FXUDelay::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUDelay::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -137,18 +132,6 @@ float FXUDelay::toDisplayValue (int index, float value)
         case 5: return 100.0f * value;
         default: return value;
     }
-}
-
-const char* FXUDelay::getParameterName (int index)
-{
-    static const char* const names[] { "Time", "Feedback", "HP", "LP", "Sync", "Mix" };
-    return parameterText (names, index);
-}
-
-const char* FXUDelay::getParameterLabel (int index)
-{
-    static const char* const labels[] { "ms", "%", "Hz", "Hz", "%", "%" };
-    return parameterText (labels, index);
 }
 
 void FXUDelay::applyTempoSync (int index, float value, double periodSeconds, double hostRate)

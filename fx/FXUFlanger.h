@@ -30,21 +30,15 @@ public:
         numParameters
     };
 
-    FXUFlanger() = default;
+    FXUFlanger() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Flanger"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -63,7 +57,14 @@ private:
     FXDelayLine line;
     WavetableLFO lfo;
 
-    static constexpr float defaults[numParameters] { 0.2f, 0.25f, 0.6f, 0.7f, 0.5f };
+    static constexpr FXUnitDescription description { "Flanger", 5, {
+        { "Speed", "Hz", 0.2f },
+        { "Amount", "%", 0.25f },
+        { "Feedback", "%", 0.6f },
+        { "Tone", "Hz", 0.7f },
+        { "Mix", "%", 0.5f },
+    } };
+    static constexpr auto defaults = description.defaults<5>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUFlanger)
 };

@@ -91,22 +91,6 @@ void FXUReverb::setParameter (int index, float value)
     }
 }
 
-float FXUReverb::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
-const char* FXUReverb::getParameterName (int index)
-{
-    static const char* const names[numParameters] { "Width", "Damping", "Size", "Mix" };
-    return parameterText (names, index);
-}
-
-const char* FXUReverb::getParameterLabel (int index)
-{
-    return isParameterIndex (index, numParameters) ? "%" : "";
-}
-
 void FXUReverb::process (SimdFloat4* frames, int count)
 {
     if (frames == nullptr || count <= 0)

@@ -38,22 +38,16 @@ public:
     /** Rates below this (Hz) are ignored: the reverb's delay lengths would round to nothing. */
     static constexpr float minimumSampleRate = 1000.0f;
 
-    FXUReverb() = default;
+    FXUReverb() noexcept : FXUnit (description) {}
     ~FXUReverb() override = default;
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int, float value) override { return 100.0f * value; }
-
-    const char* getName() override { return "Reverb"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override { reset(); }
     void process (SimdFloat4* frames, int count) override;
@@ -63,7 +57,13 @@ protected:
     void freeBuffers() override;
 
 private:
-    static constexpr float defaults[numParameters] { 0.4f, 0.5f, 0.3f, 0.3f };
+    static constexpr FXUnitDescription description { "Reverb", 4, {
+        { "Width", "%", 0.4f },
+        { "Damping", "%", 0.5f },
+        { "Size", "%", 0.3f },
+        { "Mix", "%", 0.3f },
+    } };
+    static constexpr auto defaults = description.defaults<4>();
 
     std::unique_ptr<juce::Reverb> reverb; // with its comb and all-pass buffers, while the buffers are on
     juce::Reverb::Parameters params;

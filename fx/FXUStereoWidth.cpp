@@ -117,11 +117,6 @@ void FXUStereoWidth::setParameter (int index, float value)
     }
 }
 
-float FXUStereoWidth::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUStereoWidth::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -130,22 +125,6 @@ float FXUStereoWidth::toDisplayValue (int index, float value)
         case offsetIndex: return 50.0f * value;
         case sideIndex: case diffusionIndex: return value < 0.5f ? 0.0f : 1.0f;
         default: return value;
-    }
-}
-
-const char* FXUStereoWidth::getParameterName (int index)
-{
-    static const char* const names[] { "Width", "Offset", "Side", "Diffusion" };
-    return parameterText (names, index);
-}
-
-const char* FXUStereoWidth::getParameterLabel (int index)
-{
-    switch (index)
-    {
-        case widthIndex: return "%";
-        case offsetIndex: return "ms";
-        default: return "";
     }
 }
 

@@ -21,7 +21,8 @@ namespace
 }
 
 FXUVibrato::FXUVibrato() noexcept
-    : controls (1.5f, 0.5f) // Duty 0..1 as the sine's shape exponent, 0.5 .. 2
+    : FXUnit (description),
+      controls (1.5f, 0.5f) // Duty 0..1 as the sine's shape exponent, 0.5 .. 2
 {
 }
 
@@ -30,7 +31,7 @@ void FXUVibrato::initialise()
     if (buffersOn)
         makeBuffers();
 
-    controls.initialise (defaults);
+    controls.initialise (defaults.data());
     line.clear();
 }
 
@@ -75,25 +76,9 @@ void FXUVibrato::setParameter (int index, float value)
     controls.set (index, normalisedParameter (value));
 }
 
-float FXUVibrato::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUVibrato::toDisplayValue (int index, float value)
 {
     return DutySineControls::toDisplayValue (index, value);
-}
-
-const char* FXUVibrato::getParameterName (int index)
-{
-    static const char* const names[] { "Amount", "Frequency", "Duty", "Phase" };
-    return parameterText (names, index);
-}
-
-const char* FXUVibrato::getParameterLabel (int index)
-{
-    return DutySineControls::getLabel (index);
 }
 
 void FXUVibrato::snapParameters()
