@@ -123,7 +123,9 @@ TEST (FXUPhaser, NotchFrequenciesFollowCentreDepthAndStages)
         auto rig = phaserRig (s);
         const auto notches = modelNotches (s);
         if (s.feedback == 0.0f)
+        {
             ASSERT_FALSE (notches.empty()) << "rate " << s.rate << " sections " << s.sections;
+        }
 
         for (double predicted : notches)
         {

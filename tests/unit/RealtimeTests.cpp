@@ -76,4 +76,4 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllUnits, ProcessBlockAllocations, ::testing::Range (0, (int) numFXTypes),
-                          [] (const auto& info) { return juce::String (getFXTypeName (info.param)).removeCharacters (" ()").toStdString(); });
+                          [] (const auto& test) { return juce::String (getFXTypeName (test.param)).removeCharacters (" ()").toStdString(); });

@@ -180,7 +180,9 @@ TEST_P (UnitConformance, ExtremeSettingsStayFiniteAndBounded)
         }
 
         if (slots == 1)
+        {
             EXPECT_LE (peak, 1000.0f) << getFXTypeName (type());
+        }
     }
 }
 
