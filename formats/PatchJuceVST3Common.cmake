@@ -29,13 +29,36 @@ endif()
 
 string (REPLACE "${copyLine}" "${referenceLine}" header "${header}")
 
+# file (READ) drops carriage returns; the copy keeps the original's line ends,
+# so that it differs from it in that one word only.
+file (READ "${original}" firstBytes LIMIT 4096 HEX)
+set (newlineStyle UNIX)
+
+if (firstBytes MATCHES "0d0a")
+    set (newlineStyle CRLF)
+endif()
+
 # Written only when it changes, so that a new configure does not rebuild the wrapper.
 set (written "")
 
 if (EXISTS "${patched}")
-    file (READ "${patched}" written)
+    file (READ "${patched}" writtenFirstBytes LIMIT 4096 HEX)
+    set (writtenStyle UNIX)
+
+    if (writtenFirstBytes MATCHES "0d0a")
+        set (writtenStyle CRLF)
+    endif()
+
+    if (writtenStyle STREQUAL newlineStyle)
+        file (READ "${patched}" written)
+    endif()
 endif()
 
 if (NOT written STREQUAL header)
-    file (WRITE "${patched}" "${header}")
+    file (CONFIGURE OUTPUT "${patched}" CONTENT "${header}" @ONLY NEWLINE_STYLE ${newlineStyle})
+    file (READ "${patched}" written)
+
+    if (NOT written STREQUAL header) # an @NAME@ in the header would have been replaced
+        message (FATAL_ERROR "Writing the patched copy ${patched} changed more than the one line")
+    endif()
 endif()
