@@ -33,13 +33,14 @@ else
     exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
+# sudo does not pass the environment on: apt gets its settings through env.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
 lockTimeout="${TARVEX_APT_LOCK_TIMEOUT:-600}"
 deadline=$((SECONDS + lockTimeout))
 
 # apt-get waits for dpkg's lock when given DPkg::Lock::Timeout, but "update"
 # fails at once on the package lists' lock: try that again until the deadline.
-until updateLog="$($sudo apt-get -o "DPkg::Lock::Timeout=$lockTimeout" update -qq 2>&1)"; do
+until updateLog="$("${apt[@]}" -o "DPkg::Lock::Timeout=$lockTimeout" update -qq 2>&1)"; do
     if ! grep -q "Could not get lock" <<< "$updateLog" || [ "$SECONDS" -ge "$deadline" ]; then
         echo "$updateLog" >&2
         exit 1
@@ -51,5 +52,5 @@ until updateLog="$($sudo apt-get -o "DPkg::Lock::Timeout=$lockTimeout" update -q
 done
 
 [ -z "$updateLog" ] || echo "$updateLog"
-$sudo apt-get -o "DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1))" \
+"${apt[@]}" -o "DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1))" \
     install -y -qq --no-install-recommends "${missing[@]}"
