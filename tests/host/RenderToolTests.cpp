@@ -13,27 +13,11 @@
 
 namespace
 {
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output; // stdout and stderr
-    };
-
-    Run runRender (const juce::StringArray& arguments)
+    CommandRun runRender (const juce::StringArray& arguments)
     {
         juce::StringArray command { TARVEX_RENDER_TOOL };
         command.addArray (arguments);
-
-        juce::ChildProcess process;
-        Run run;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return run;
-
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        run.exitCode = (int) process.getExitCode();
-        return run;
+        return runCommand (command);
     }
 
     class RenderTool : public ::testing::Test

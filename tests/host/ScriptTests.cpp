@@ -11,26 +11,6 @@
 
 namespace
 {
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output; // stdout and stderr
-    };
-
-    Run runCommand (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
-        Run run;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return run;
-
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (300000);
-        run.exitCode = (int) process.getExitCode();
-        return run;
-    }
-
     juce::File script (const char* name)
     {
         return juce::File (TARVEX_SOURCE_DIR).getChildFile ("tools").getChildFile (name);
@@ -176,7 +156,7 @@ namespace
         }
 
         /** tools/install-deps.sh with the fakes first on PATH. */
-        Run runInstall (const juce::String& missingPackage)
+        CommandRun runInstall (const juce::String& missingPackage)
         {
             return runCommand ({ "env",
                                  "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
