@@ -155,7 +155,7 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 
             if (value < 0.0 || value > 1.0)
             {
-                error = "--set " + text + ": the value must be normalised, from 0 to 1";
+                error = "--set " + text + ": the value must be normalised, from 0 to 1 (--list-parameters shows what 0 and 1 mean)";
                 return false;
             }
 
