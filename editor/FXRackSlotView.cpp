@@ -8,8 +8,8 @@
 #include "units/TarvexInsertView.h"
 
 #include <fx/FXCatalog.h>
-#include <resources/NamedResources.h>
 #include <widgets/ImageHelpers.h>
+#include <widgets/WidgetFonts.h>
 
 namespace
 {
@@ -18,15 +18,8 @@ namespace
 
     juce::Font& chooserBaseFont()
     {
-        // Made once per process from the embedded Overpass Light; released at unload.
-        static juce::Typeface::Ptr typeface = []
-        {
-            int size = 0;
-            const void* data = findNamedResource ("OverpassLight_ttf", size);
-            return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : juce::Typeface::Ptr();
-        }();
-
-        static juce::Font font = typeface != nullptr ? juce::Font (typeface) : juce::Font();
+        // Overpass Light, made once per process; released at unload.
+        static juce::Font font = WidgetFonts::makeCaptionFont (14.0f);
         return font;
     }
 }
@@ -44,7 +37,7 @@ juce::Font FXRackSlotView::ListLookAndFeel::getComboBoxFont (juce::ComboBox&)
 void FXRackSlotView::ListLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     // The name gets the whole width left of the menu mark, and is never squeezed.
-    label.setBorderSize ({ 1, 2, 1, 2 });
+    label.setBorderSize ({ 1, 1, 1, 1 });
     label.setMinimumHorizontalScale (1.0f);
     label.setBounds (0, 0, juce::jmax (0, box.getWidth() - markWidth), box.getHeight());
     label.setFont (getComboBoxFont (box));

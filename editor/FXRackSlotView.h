@@ -62,7 +62,7 @@ public:
                                 const juce::Drawable* icon, const juce::Colour* textColour) override;
 
         /** The width the label keeps free on the right for the menu mark. */
-        static constexpr int markWidth = 23;
+        static constexpr int markWidth = 21;
 
         /** The font height at which the longest unit name fits the label. */
         static constexpr float fontHeight = 20.0f;

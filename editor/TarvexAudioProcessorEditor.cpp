@@ -6,9 +6,9 @@
 #include "TarvexAudioProcessorEditor.h"
 
 #include <processor/ParameterSpec.h>
-#include <resources/NamedResources.h>
 #include <resources/SharedFonts.h>
 #include <widgets/ImageHelpers.h>
+#include <widgets/WidgetFonts.h>
 
 #include <cmath>
 
@@ -27,33 +27,13 @@ namespace
     constexpr int knobSize = 42;
     constexpr int distortionType = 12;
 
-    /** Typefaces of the embedded fonts, made once per process; released at unload. */
-    juce::Typeface::Ptr embeddedTypeface (const char* resourceName)
-    {
-        int size = 0;
-        const void* data = findNamedResource (resourceName, size);
-        return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : juce::Typeface::Ptr();
-    }
-
-    juce::Font monoLightFont()
-    {
-        static const juce::Typeface::Ptr typeface = embeddedTypeface ("overpassmonolight_otf");
-        return typeface != nullptr ? juce::Font (typeface) : juce::Font();
-    }
-
-    juce::Font lightFont()
-    {
-        static const juce::Typeface::Ptr typeface = embeddedTypeface ("OverpassLight_ttf");
-        return typeface != nullptr ? juce::Font (typeface) : juce::Font();
-    }
-
-    /** The logical size of an image loaded at the given display scale. */
-    juce::Rectangle<int> logicalImageSize (const juce::Image& image, double scale)
+    /** The size an image is drawn at: a double-size image at half its pixel size. */
+    juce::Rectangle<int> logicalImageSize (const juce::Image& image)
     {
         if (! image.isValid())
             return {};
 
-        const double divisor = scale > 1.0 ? 2.0 : 1.0;
+        const double divisor = isDoubleSizeImage (image) ? 2.0 : 1.0;
         return { juce::roundToInt (image.getWidth() / divisor), juce::roundToInt (image.getHeight() / divisor) };
     }
 }
@@ -71,23 +51,23 @@ void TarvexAudioProcessorEditor::MixLockLookAndFeel::drawToggleButton (juce::Gra
     if (button.getToggleState())
         g.fillRoundedRectangle (box.reduced (3.0f), 1.5f);
 
-    g.setFont (monoLightFont().withHeight (11.0f));
+    g.setFont (WidgetFonts::makeMonoFont (11.0f));
     g.drawText (button.getButtonText(), button.getLocalBounds().withTrimmedLeft (17), juce::Justification::centredLeft, false);
 }
 
 //==============================================================================
 TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      audioProcessor (p)
+      audioProcessor (p),
+      presetController (p.getPresetLibrary(), this, PresetManagerStyle::createEditorStyle())
 {
     audioProcessor.addChangeListener (this);
 
     compactView = audioProcessor.compactView.load (std::memory_order_relaxed) == 1;
-    displayScale = (double) getDisplayScale();
+    displayScale = (double) getDisplayScale (this);
 
-    valueFont = monoLightFont().withHeight (16.0f);
-    valueFont.setExtraKerningFactor (0.05f);
-    captionFont = lightFont().withHeight (17.0f);
+    valueFont = WidgetFonts::makeMonoFont (16.0f, 0.05f);
+    captionFont = WidgetFonts::makeCaptionFont (17.0f);
     captionFont.setExtraKerningFactor (0.1f);
     SharedFonts::getOrCreate (valueFont, valueFont, valueFont);
 
@@ -124,12 +104,12 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     backgroundDrawings.tickColour = juce::Colour (0xffededed);
     content.addAndMakeVisible (backgroundDrawings);
 
-    smallKnobWhite = loadScaledImage ("small_knob_white");
+    smallKnobWhite = loadScaledImage ("small_knob_white", (float) displayScale);
     globalControls.fill (nullptr);
 
     for (int r = 0; r < 3; ++r)
     {
-        auto rack = std::make_unique<FXRackView> (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8()));
+        auto rack = std::make_unique<FXRackView> (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8(), (float) displayScale));
         rack->setRackIndex (r);
 
         for (int f = 0; f < FXRackView::getNumParameters(); ++f)
@@ -222,7 +202,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     delayWarningLabel.setJustificationType (juce::Justification::centred);
     delayWarningLabel.setInterceptsMouseClicks (false, false);
 
-    zoomButton.setImages (loadScaledImage ("zoom_in"), loadScaledImage ("zoom_out"));
+    zoomButton.setImages (loadScaledImage ("zoom_in", (float) displayScale), loadScaledImage ("zoom_out", (float) displayScale));
     zoomButton.toggleState = compactView;
     zoomButton.onClick = [this]
     {
@@ -234,6 +214,9 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
 
     updateLayoutForViewMode();
 
+    presetController.refresh();
+    addAndMakeVisible (presetController.getRevealButton());
+
     startTimer (timerIntervalMs);
 }
 
@@ -241,10 +224,9 @@ TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor()
 {
     stopTimer();
 
-    // A control may go in the middle of a drag: the host never keeps a gesture open.
-    for (auto* slider : { static_cast<TarvexSlider*> (&delayTimeSlider), &feedbackSlider })
-        if (slider->getThumbBeingDragged() >= 0 && slider->onDragEnd != nullptr)
-            slider->onDragEnd();
+    // The editor may close in the middle of a drag: the host never keeps a gesture open.
+    delayTimeSlider.setParameter (nullptr);
+    feedbackSlider.setParameter (nullptr);
 
     endOpenGestures (0, ParameterLayout::numParameters);
     clearReadout();
@@ -330,7 +312,7 @@ void TarvexAudioProcessorEditor::setUpSlider (TarvexSlider& slider, int paramete
     slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 104, 25);
     slider.setRange (minimum, maximum, 1.0);
     slider.setTextValueSuffix (" " + unit);
-    slider.parameter = &parameter (parameterIndex);
+    slider.setParameter (&parameter (parameterIndex));
     slider.setNormalisedValue (parameterValue (parameterIndex));
     slider.updateDoubleClickValue();
     content.addAndMakeVisible (slider);
@@ -457,7 +439,7 @@ void TarvexAudioProcessorEditor::resized()
 
 void TarvexAudioProcessorEditor::placeImage (VMImage& image, int x, int y)
 {
-    image.setBounds (logicalImageSize (image.image, displayScale).withPosition (x, y));
+    image.setBounds (logicalImageSize (image.getImage()).withPosition (x, y));
 }
 
 void TarvexAudioProcessorEditor::placeValueBox (juce::Label& caption, juce::Component& box, int x, int y, int w)
@@ -490,6 +472,8 @@ void TarvexAudioProcessorEditor::layoutCompactView()
     stepper.setBounds (987, 49, 25, 142);
 
     placeValueBox (presetCaption, presetFrame, 604, 284, 192);
+    presetController.getRevealButton().setBounds (581, 284, 238, 25);
+    presetController.getView().setBounds (210, 105, 370, 335);
     delayTimeCaption.setBounds (70, 262, 104, 24);
     delayTimeSlider.setBounds (70, 285, 182, 62);
     placeValueBox (syncCaption, syncBox, 179, 285, 70);
@@ -527,6 +511,8 @@ void TarvexAudioProcessorEditor::layoutFullView()
     }
 
     placeValueBox (presetCaption, presetFrame, 1000, 114, 192);
+    presetController.getRevealButton().setBounds (977, 114, 239, 25);
+    presetController.getView().setBounds (610, 45, 370, 335);
     delayTimeCaption.setBounds (1005, 172, 104, 24);
     delayTimeSlider.setBounds (1005, 195, 182, 62);
     placeValueBox (syncCaption, syncBox, 1113, 195, 70);
@@ -558,28 +544,33 @@ void TarvexAudioProcessorEditor::finishLayout()
 //==============================================================================
 void TarvexAudioProcessorEditor::reloadImages()
 {
-    background.setImage ("background");
-    sectionOverlay.setImage ("section_overlay");
-    productLogo.setImage ("tarvex_logo");
-    makerLogo.setImage ("velmor_logo");
+    const auto scale = (float) displayScale;
+
+    for (auto* image : { &background, &sectionOverlay, &productLogo, &makerLogo })
+        image->reloadImages();
 
     for (int r = 0; r < 3; ++r)
     {
-        socketImages[(size_t) r].setImage ("sockets");
-        insertLabelImages[(size_t) r].setImage ((juce::String (rackNames[r]) + "_insert_label").toRawUTF8());
-        rackViews[(size_t) r]->setSlotBackground (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8()));
+        socketImages[(size_t) r].reloadImages();
+        insertLabelImages[(size_t) r].reloadImages();
+        rackViews[(size_t) r]->setSlotBackground (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8(), scale));
     }
 
     backgroundDrawings.reloadImages();
     delayTimeSlider.reloadImages();
     feedbackSlider.reloadImages();
-    smallKnobWhite = loadScaledImage ("small_knob_white");
-    zoomButton.setImages (loadScaledImage ("zoom_in"), loadScaledImage ("zoom_out"));
+    smallKnobWhite = loadScaledImage ("small_knob_white", scale);
+    zoomButton.setImages (loadScaledImage ("zoom_in", scale), loadScaledImage ("zoom_out", scale));
+
+    for (auto* knob : { &modMixKnob, &modDepthKnob, &modFreqKnob, &thresholdKnob, &masterMixKnob })
+        knob->repaint();
+
+    zoomButton.repaint();
 }
 
 void TarvexAudioProcessorEditor::timerCallback()
 {
-    const double scale = (double) getDisplayScale();
+    const double scale = (double) getDisplayScale (this);
 
     if (! (scale == displayScale)) // a NaN on either side counts as a change
     {
@@ -598,7 +589,7 @@ void TarvexAudioProcessorEditor::timerCallback()
     if (parameterValue (ParameterLayout::time) != delayTimeSlider.getNormalisedValue())
         delayTimeSlider.setNormalisedValue (parameterValue (ParameterLayout::time));
 
-    delayTimeSlider.bpm = audioProcessor.getBpm();
+    delayTimeSlider.setBpm (audioProcessor.getBpm());
 
     if (parameterValue (ParameterLayout::feedback) != feedbackSlider.getNormalisedValue())
         feedbackSlider.setNormalisedValue (parameterValue (ParameterLayout::feedback));
@@ -670,17 +661,18 @@ void TarvexAudioProcessorEditor::pollRacks()
 
 void TarvexAudioProcessorEditor::clearReadout()
 {
-    readout.shown = false;
+    readout.setShown (false);
 }
 
 void TarvexAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    presetController.refresh();
 }
 
 //==============================================================================
-juce::MemoryBlock* TarvexAudioProcessorEditor::getPresetState()
+std::unique_ptr<juce::MemoryBlock> TarvexAudioProcessorEditor::getPresetState()
 {
-    auto* block = new juce::MemoryBlock();
+    auto block = std::make_unique<juce::MemoryBlock>();
     audioProcessor.writeStateChunk (*block, true);
     return block;
 }
@@ -744,13 +736,13 @@ void TarvexAudioProcessorEditor::gestureBegan (EComponent* source, int index)
     readout.setBounds (getReadoutBounds ({ centreX, source->getY() }));
     readout.show (0.0f, formatGlobalValueText (row, displayValue), {});
     readout.toFront (false);
-    readout.shown = true;
+    readout.setShown (true);
 }
 
 void TarvexAudioProcessorEditor::gestureEnded (EComponent*, int index)
 {
     if (index != ParameterLayout::feedbackMode)
-        readout.shown = false;
+        readout.setShown (false);
 
     endGesture (index);
 }
@@ -848,7 +840,7 @@ void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value
     readout.setBounds ((int) ((int) point.x - 32.0), (int) point.y - 28, 64, 18);
     readout.show (0.0f, rack.getValueText (f, value, isReducedDrive (r, f, unitView)), {});
     readout.toFront (false);
-    readout.shown = true;
+    readout.setShown (true);
 }
 
 void TarvexAudioProcessorEditor::rackGestureBegan (int r, int f, FXUnitView* unitView)
@@ -860,7 +852,7 @@ void TarvexAudioProcessorEditor::rackGestureBegan (int r, int f, FXUnitView* uni
 void TarvexAudioProcessorEditor::rackGestureEnded (int r, int f)
 {
     endGesture (ParameterLayout::rackBase (r) + f);
-    readout.shown = false;
+    readout.setShown (false);
 }
 
 //==============================================================================
@@ -962,6 +954,8 @@ juce::Component* TarvexAudioProcessorEditor::findPart (const juce::String& name)
         { "zoomButton", &zoomButton },
         { "mixLockButton", &mixLockButton },
         { "delayWarningLabel", &delayWarningLabel },
+        { "PMRevealButton", &presetController.getRevealButton() },
+        { "PresetManagerView", &presetController.getView() },
     };
 
     for (const auto& part : parts)

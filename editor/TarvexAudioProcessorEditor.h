@@ -7,11 +7,12 @@
 
 #include "FXRackView.h"
 
+#include <presets/manager/PresetManagerController.h>
 #include <processor/TarvexAudioProcessor.h>
 #include <widgets/BackgroundDrawings.h>
 #include <widgets/ImageToggleButton.h>
 #include <widgets/Stepper.h>
-#include <widgets/TarvexSlider.h>
+#include <widgets/TarvexSyncSlider.h>
 #include <widgets/ToggleValueBox.h>
 #include <widgets/VMChangeView.h>
 #include <widgets/VMImage.h>
@@ -37,6 +38,7 @@ struct ParameterSpec;
     Message thread only.
 */
 class TarvexAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public PresetManagerController::PresetDataProvider,
                                    public juce::ChangeListener,
                                    private juce::Timer,
                                    public VMUICallback,
@@ -65,10 +67,10 @@ public:
 
     //==============================================================================
     // Preset data for the preset manager.
-    juce::MemoryBlock* getPresetState();
-    void setPresetState (const void* data, int size);
-    juce::AudioProcessorEditor* getEditor() { return this; }
-    juce::Component* getEditorComponent() { return this; }
+    std::unique_ptr<juce::MemoryBlock> getPresetState() override;
+    void setPresetState (const void* data, int size) override;
+    juce::AudioProcessorEditor* getEditor() override { return this; }
+    juce::Component* getEditorComponent() override { return this; }
 
     //==============================================================================
     void valueChanged (EComponent* source, int index, float value) override;
@@ -116,6 +118,7 @@ public:
     juce::ToggleButton& getMixLockButton() noexcept { return mixLockButton; }
     juce::Label& getDelayWarningLabel() noexcept { return delayWarningLabel; }
     juce::Component& getContent() noexcept { return content; }
+    PresetManagerController& getPresetController() noexcept { return presetController; }
 
     /** Every named part, for layout tests and the real-window tests. */
     juce::Component* findPart (const juce::String& name);
@@ -185,6 +188,7 @@ private:
     bool compactView = false;
     int selectedRack = 1;
     Stepper stepper;
+    PresetManagerController presetController;
 
     std::array<bool, ParameterLayout::numParameters> gestureOpen {};
 

@@ -5,23 +5,7 @@
 
 #include "FXRackSlotView.h"
 
-#include "units/FXUBitCrushView.h"
-#include "units/FXUBoosterView.h"
-#include "units/FXUChorusView.h"
-#include "units/FXUCompressorView.h"
-#include "units/FXUDelayView.h"
-#include "units/FXUDistortionView.h"
-#include "units/FXUFilterView.h"
-#include "units/FXUFlangerView.h"
-#include "units/FXUGenericView.h"
-#include "units/FXUMBGateView.h"
-#include "units/FXUPannerView.h"
-#include "units/FXUPitchShiftView.h"
-#include "units/FXUReverbView.h"
-#include "units/FXUStereoWidthView.h"
-#include "units/FXUTapeSaturationView.h"
-#include "units/FXUTremoloView.h"
-#include "units/FXUVibratoView.h"
+#include "units/UnitViews.h"
 
 #include <fx/FXCatalog.h>
 
