@@ -142,7 +142,7 @@ TEST (RackView, LiftedSlotShowsCoverAndDropHighlightBehindIt)
     rack.mouseDrag (mouseAt (rack, { 150, 100 }, { 100, 100 }));
     EXPECT_EQ (rack.getDropHighlight().getParentComponent(), nullptr);
 
-    // Over position 1: it dims, and the highlight lies right behind the lifted slot.
+    // Over position 1: it dims, and the highlight marks that place right behind the lifted slot.
     rack.mouseDrag (mouseAt (rack, { 330, 100 }, { 100, 100 }));
     EXPECT_EQ (lifted->getX(), 230);
     EXPECT_EQ (rack.getSlot (1)->getAlpha(), 0.8f);
@@ -150,7 +150,7 @@ TEST (RackView, LiftedSlotShowsCoverAndDropHighlightBehindIt)
     EXPECT_EQ (lifted->getAlpha(), 1.0f);
     ASSERT_EQ (rack.getDropHighlight().getParentComponent(), &rack);
     EXPECT_TRUE (rack.getDropHighlight().isVisible());
-    EXPECT_EQ (rack.getDropHighlight().getBounds(), juce::Rectangle<int> (233, 7, 247, 247));
+    EXPECT_EQ (rack.getDropHighlight().getBounds(), juce::Rectangle<int> (231, 0, 225, 215));
     const int highlightAt = rack.getIndexOfChildComponent (&rack.getDropHighlight());
     EXPECT_EQ (highlightAt + 1, rack.getIndexOfChildComponent (lifted));
 
