@@ -188,7 +188,7 @@ void FXRackSlotView::setBPM (double bpm)
 
 void FXRackSlotView::reloadImages()
 {
-    moveSymbolImage = loadScaledImage ("move_symbol");
+    moveSymbolImage = loadScaledImage ("move_symbol", getDisplayScale (this));
 
     if (auto* insertView = dynamic_cast<TarvexInsertView*> (unitView.get()))
         insertView->reloadImages();

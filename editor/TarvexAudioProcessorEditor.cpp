@@ -112,6 +112,12 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
         auto rack = std::make_unique<FXRackView> (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8(), (float) displayScale));
         rack->setRackIndex (r);
 
+        // The processor's units from the first frame on, not only after the first poll.
+        for (int s = 0; s < FXRackView::numSlots; ++s)
+            rack->setSlotUnitType (audioProcessor.getSlotType (r, s), s);
+
+        rack->setBPM (audioProcessor.getBpm());
+
         for (int f = 0; f < FXRackView::getNumParameters(); ++f)
             rack->setParameterValue (f, parameterValue (ParameterLayout::rackBase (r) + f));
 
