@@ -160,6 +160,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     addToggleBox (feedbackModeCaption, "MODE", feedbackModeBox, "NORM");
     feedbackModeBox.setTexts ("DIRECT", "NORM");
     feedbackModeBox.setParameterIndex (ParameterLayout::feedbackMode);
+    feedbackModeBox.setValue (parameterValue (ParameterLayout::feedbackMode), false);
     feedbackModeBox.setCallback (this);
 
     addToggleBox (syncCaption, "SYNC", syncBox, "ON");
@@ -197,6 +198,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     mixLockButton.setButtonText ("MIX LOCK");
     mixLockButton.setLookAndFeel (&mixLockLookAndFeel);
     mixLockButton.setWantsKeyboardFocus (false);
+    mixLockButton.setToggleState (audioProcessor.mixLock.load (std::memory_order_relaxed) != 0, juce::dontSendNotification);
     mixLockButton.onClick = [this]
     {
         audioProcessor.mixLock.store (mixLockButton.getToggleState() ? 1 : 0, std::memory_order_relaxed);
