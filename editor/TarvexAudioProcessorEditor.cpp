@@ -233,8 +233,15 @@ TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor()
     stopTimer();
 
     // The editor may close in the middle of a drag: the host never keeps a gesture open.
-    delayTimeSlider.setParameter (nullptr);
-    feedbackSlider.setParameter (nullptr);
+    // juce::Slider ends an open drag in its own destructor, after the TarvexSlider part
+    // is gone, so the drag callbacks are cleared first.
+    for (auto* slider : { static_cast<TarvexSlider*> (&delayTimeSlider), &feedbackSlider })
+    {
+        slider->setParameter (nullptr);
+        slider->onDragStart = nullptr;
+        slider->onDragEnd = nullptr;
+        slider->onValueChange = nullptr;
+    }
 
     endOpenGestures (0, ParameterLayout::numParameters);
     clearReadout();
