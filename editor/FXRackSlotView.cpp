@@ -130,6 +130,8 @@ void FXRackSlotView::rebuildUnitView (bool updateChooser)
     }
 
     unitView.reset (createUnitView (unitType));
+    // Presses between the controls (and on the move symbol) reach the rack view, which picks the slot up.
+    unitView->setInterceptsMouseClicks (false, true);
     addAndMakeVisible (unitView.get());
     unitView->addListener (this);
     unitView->setUnitType (unitType);

@@ -188,6 +188,27 @@ TEST (RackView, HitTestOfTheOverlappingStrip)
     EXPECT_TRUE (f.recorder.swaps.empty());
 }
 
+TEST (RackView, PressesBetweenTheControlsPickTheSlotUp)
+{
+    RackFixture f;
+    auto& rack = f.rack;
+    rack.setVisible (true);
+    auto& slot = *rack.getSlot (1);
+    const int x = slot.getX();
+
+    // The move symbol, the header strip and the empty area between the controls belong to the rack view.
+    for (auto point : { juce::Point<int> (x + 200, 203), juce::Point<int> (x + 20, 30), juce::Point<int> (x + 10, 150) })
+        EXPECT_EQ (rack.getComponentAt (point), &rack) << point.toString();
+
+    // The controls, the chooser and the bypass switch take their own presses.
+    auto* control = slot.getUnitView()->getControl (0);
+    const auto onControl = rack.getLocalPoint (control, control->getLocalBounds().getCentre());
+    EXPECT_EQ (rack.getComponentAt (onControl), control);
+    auto* onChooser = rack.getComponentAt (x + 100, 16);
+    EXPECT_TRUE (onChooser == &slot.getUnitChooser() || slot.getUnitChooser().isParentOf (onChooser));
+    EXPECT_EQ (rack.getComponentAt (x + 26, 17), &slot.getBypassSwitch());
+}
+
 TEST (RackView, SlotEventsAreNumberedRackWide)
 {
     RackFixture f;
