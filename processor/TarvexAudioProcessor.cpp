@@ -6,6 +6,7 @@
 #include "TarvexAudioProcessor.h"
 
 #include "../dsp/Diagnostics.h"
+#include "../editor/TarvexAudioProcessorEditor.h"
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
 #include "StateChunk.h"
@@ -145,7 +146,7 @@ bool TarvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarvexAudioProcessorEditor (*this);
 }
 
 //==============================================================================
