@@ -71,12 +71,3 @@ float DutySineControls::toDisplayValue (int index, float value) noexcept
     }
 }
 
-const char* DutySineControls::getLabel (int index) noexcept
-{
-    switch (index)
-    {
-        case frequencyControl: return "Hz";
-        case phaseControl: return "deg";
-        default: return "%";
-    }
-}

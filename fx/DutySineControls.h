@@ -69,7 +69,6 @@ public:
 
     /** Percent, Hz, duty percent and degrees. */
     static float toDisplayValue (int index, float value) noexcept;
-    static const char* getLabel (int index) noexcept;
 
 private:
     void setFrequencyAndIncrement (float hz) noexcept;

@@ -39,6 +39,12 @@ void FXDelayLine::setSize (int n)
     setDelay (delay);
 }
 
+void FXDelayLine::release() noexcept
+{
+    simdAlignedFree (buffer);
+    buffer = nullptr;
+}
+
 void FXDelayLine::clear() noexcept
 {
     // Nothing is zeroed here (a second of frames would cost the audio block
@@ -75,9 +81,10 @@ SimdFloat4 FXDelayLine::gather (const SimdFloat4& positions) const noexcept
 
 void FXDelayLine::setDelay (const SimdFloat4& delayFrames) noexcept
 {
-    if (delayFrames.lane0() > (float) length && ! reportedOverflow)
+    if (buffer != nullptr && delayFrames.lane0() > (float) length && ! reportedOverflow)
     {
         // Said once per line: the owners compute their delays every frame.
+        // A line without its buffer has nothing to overflow.
         reportedOverflow = true;
         Diagnostics::raise (Diagnostics::unitDelayLineOverflow);
     }

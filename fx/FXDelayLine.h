@@ -36,6 +36,9 @@ public:
         A larger delay is lowered to n - 1 frames. */
     void setSize (int n);
 
+    /** Frees the ring: the line outputs silence until sized again. */
+    void release() noexcept;
+
     /** Delay in frames per lane, held to 0..length. */
     void setDelay (const SimdFloat4& delayFrames) noexcept;
 

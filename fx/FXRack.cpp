@@ -16,7 +16,9 @@ FXRack::FXRack()
     {
         for (int type = 0; type < numFXTypes; ++type)
         {
+            // A unit's buffers are made when a slot selects it.
             units[slot][(size_t) type].reset (createFXUnit (type));
+            units[slot][(size_t) type]->setBuffersOn (false);
             units[slot][(size_t) type]->initialise();
         }
 
@@ -284,6 +286,20 @@ void FXRack::resetCurrentUnits()
         getCurrentUnit (slot)->reset();
 
     endCrossfades();
+}
+
+void FXRack::makeBuffers (int slot, FXType type)
+{
+    if (slot >= 0 && slot < slotCount && isValidFXType (type))
+        units[(size_t) slot][(size_t) type]->setBuffersOn (true);
+}
+
+void FXRack::freeUnusedBuffers()
+{
+    for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
+        for (int type = 0; type < numFXTypes; ++type)
+            if (type != selectedTypes[slot])
+                units[slot][(size_t) type]->setBuffersOn (false);
 }
 
 void FXRack::reduceDistortionDrive()

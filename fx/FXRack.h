@@ -25,7 +25,8 @@ enum RackPosition : int
 /**
     One rack of four slots in series. Each slot owns one instance of every
     unit type and runs the one it has selected, so choosing a unit on the
-    audio thread switches an index and never allocates.
+    audio thread switches an index and never allocates. A unit's large
+    buffers exist only once the selecting thread has made them (makeBuffers).
 
     Rack parameters are numbered rack-wide (RackParameterIndex): unit
     parameter p of slot s is s * 6 + p (0..23), the bypass of slot s is 24 + s.
@@ -100,6 +101,15 @@ public:
 
     void setSampleRate (float rate);
     void snapAllUnits();
+
+    /** Makes the buffers of a slot's unit of that type (nothing when it has them).
+        Called on the thread that selects the unit, before the audio thread can
+        see the new type; never on the audio thread. */
+    void makeBuffers (int slot, FXType type);
+
+    /** Frees the buffers of every unit its slot does not run. Only while the
+        audio thread cannot run the rack, with no crossfade running. */
+    void freeUnusedBuffers();
 
     /** Clears the running units and ends any crossfade. */
     void resetCurrentUnits();

@@ -23,25 +23,23 @@ public:
     static constexpr float bitsRange = 13.0f;
     static constexpr float maxBits = minBits + bitsRange;
 
-    FXUBitCrush() = default;
+    FXUBitCrush() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override { bitsRamp.snap(); }
 
-    int getNumParameters() override { return 1; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override { return index == 0 ? defaults[0] : 0.0f; }
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Bitcrush"; }
-    const char* getParameterName (int index) override { return index == 0 ? "Bits" : ""; }
 
     void snapParameters() override { reset(); }
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static constexpr float defaults[1] { 1.0f };
+    static constexpr FXUnitDescription description { "Bitcrush", 1, {
+        { "Bits", "", 1.0f },
+    } };
+    static constexpr auto defaults = description.defaults<1>();
 
     ParameterSmoother bitsRamp;
 

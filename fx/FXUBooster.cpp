@@ -16,7 +16,7 @@ namespace
 
 void FXUBooster::initialise()
 {
-    ramps.initialise (defaults, boosterRampFrames);
+    ramps.initialise (defaults.data(), boosterRampFrames);
 }
 
 void FXUBooster::reset()
@@ -41,17 +41,6 @@ float FXUBooster::getParameter (int index)
 void FXUBooster::setParameter (int index, float value)
 {
     ramps.setTarget (index, value);
-}
-
-float FXUBooster::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
-const char* FXUBooster::getParameterName (int index)
-{
-    static const char* const names[numParameters] { "Boost", "Bass", "Treble" };
-    return parameterText (names, index);
 }
 
 void FXUBooster::snapParameters()

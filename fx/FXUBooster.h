@@ -30,19 +30,14 @@ public:
         numParameters
     };
 
-    FXUBooster() = default;
+    FXUBooster() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
-
-    const char* getName() override { return "Booster"; }
-    const char* getParameterName (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -52,7 +47,12 @@ private:
     SimdBiquad lowShelf, highShelf;
     DesignInputs<1> lowShelfDesign, highShelfDesign; // Bass, Treble
     UnitParameterRamps<numParameters> ramps;
-    static constexpr float defaults[numParameters] { 0.0f, 0.0f, 0.0f };
+    static constexpr FXUnitDescription description { "Booster", 3, {
+        { "Boost", "", 0.0f },
+        { "Bass", "", 0.0f },
+        { "Treble", "", 0.0f },
+    } };
+    static constexpr auto defaults = description.defaults<3>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUBooster)
 };

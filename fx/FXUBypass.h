@@ -11,11 +11,12 @@
 class FXUBypass final : public FXUnit
 {
 public:
-    int getNumParameters() override { return 0; }
+    static constexpr FXUnitDescription description { "EMPTY", 0 };
+
+    FXUBypass() noexcept : FXUnit (description) {}
+
     float getParameter (int) override { return 0.0f; }
     void setParameter (int, float) override {}
-    const char* getName() override { return "EMPTY"; }
-    const char* getParameterName (int) override { return ""; }
     void snapParameters() override {}
     void process (SimdFloat4*, int) override {}
 };

@@ -13,10 +13,22 @@ namespace
 
 void FXUChorus::initialise()
 {
-    line.setSize (lineFrames);
-    ramps.initialise (defaults, rampFrames);
+    if (buffersOn)
+        makeBuffers();
+
+    ramps.initialise (defaults.data(), rampFrames);
 
     timeScale.resetRatio();
+}
+
+void FXUChorus::makeBuffers()
+{
+    line.setSize (lineFrames);
+}
+
+void FXUChorus::freeBuffers()
+{
+    line.release();
 }
 
 void FXUChorus::reset()
@@ -41,25 +53,9 @@ void FXUChorus::setParameter (int index, float value)
     ramps.setTarget (index, value);
 }
 
-float FXUChorus::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUChorus::toDisplayValue (int index, float value)
 {
     return index == 0 ? 5.0f * value : 100.0f * value;
-}
-
-const char* FXUChorus::getParameterName (int index)
-{
-    static const char* const names[] { "Speed", "Amount", "Stereo", "Mix" };
-    return parameterText (names, index);
-}
-
-const char* FXUChorus::getParameterLabel (int index)
-{
-    return index == 0 ? "Hz" : "%";
 }
 
 void FXUChorus::snapParameters()

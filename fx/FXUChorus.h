@@ -27,24 +27,22 @@ public:
         numParameters
     };
 
-    FXUChorus() = default;
+    FXUChorus() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Chorus"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     DelayTimeScale timeScale; // the depth is a time: 200 frames at 44100 Hz
@@ -52,7 +50,13 @@ private:
     WavetableLFO lfo;
     FXDelayLine line;
 
-    static constexpr float defaults[numParameters] { 0.2f, 0.2f, 0.5f, 0.5f };
+    static constexpr FXUnitDescription description { "Chorus", 4, {
+        { "Speed", "Hz", 0.2f },
+        { "Amount", "%", 0.2f },
+        { "Stereo", "%", 0.5f },
+        { "Mix", "%", 0.5f },
+    } };
+    static constexpr auto defaults = description.defaults<4>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUChorus)
 };

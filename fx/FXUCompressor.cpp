@@ -17,8 +17,6 @@ namespace
     constexpr int outputRampFrames = 256;
     constexpr int fadeInFrames = 2048;
 
-    const char* const parameterNames[] = { "Sustain", "Output", "Type" };
-    const char* const parameterLabels[] = { "%", "dB", "" };
 }
 
 const char* FXUCompressor::getTypeStateName (int state) noexcept
@@ -32,6 +30,7 @@ const char* FXUCompressor::getTypeStateName (int state) noexcept
 }
 
 FXUCompressor::FXUCompressor()
+    : FXUnit (description)
 {
     // ready to run straight away; the rack initialises again after creation
     initialise();
@@ -107,11 +106,6 @@ void FXUCompressor::setParameter (int index, float value)
     }
 }
 
-float FXUCompressor::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUCompressor::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -121,21 +115,6 @@ float FXUCompressor::toDisplayValue (int index, float value)
         case typeIndex:    return value < 0.5f ? (float) typeFast : (float) typeSlow;
         default:           return 0.0f;
     }
-}
-
-int FXUCompressor::getParameterKind (int index)
-{
-    return index == typeIndex ? 2 : 0;
-}
-
-const char* FXUCompressor::getParameterName (int index)
-{
-    return parameterText (parameterNames, index);
-}
-
-const char* FXUCompressor::getParameterLabel (int index)
-{
-    return parameterText (parameterLabels, index);
 }
 
 void FXUCompressor::installCurve() noexcept

@@ -55,16 +55,9 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-    int getParameterKind (int index) override;
-
-    const char* getName() override { return "Compressor"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void startFadeIn() override;
@@ -81,5 +74,10 @@ private:
     SimdBiquad detectorFilter;
     ParameterSmoother output;
     ParameterSmoother fade;
-    float defaults[numParameters] { 0.0f, 0.5f, 0.0f };
+    static constexpr FXUnitDescription description { "Compressor", 3, {
+        { "Sustain", "%", 0.0f },
+        { "Output", "dB", 0.5f },
+        { "Type", "", 0.0f, 2 },
+    } };
+    static constexpr auto defaults = description.defaults<3>();
 };

@@ -21,7 +21,10 @@ namespace
 
 void FXUDelay::initialise()
 {
-    line.setSize ((int) (2.0f * rateVector.lane0()));
+    lineFrames = (int) (2.0f * rateVector.lane0());
+
+    if (buffersOn)
+        makeBuffers();
 
     time = defaults[0];
     feedback = defaults[1];
@@ -33,6 +36,16 @@ void FXUDelay::initialise()
     mix.setImmediate (defaults[5]);
 
     snapParameters();
+}
+
+void FXUDelay::makeBuffers()
+{
+    line.setSize (lineFrames);
+}
+
+void FXUDelay::freeBuffers()
+{
+    line.release();
 }
 
 void FXUDelay::reset()
@@ -54,7 +67,10 @@ void FXUDelay::setSampleRate (float rate)
     FXUnit::setSampleRate (rate);
     rateVector = SimdFloat4 (rate);
     filterDesign.invalidate();
-    line.setSize ((int) (1.5f * rate));
+    lineFrames = (int) (1.5f * rate);
+
+    if (buffersOn)
+        makeBuffers();
 
     lpFrequency.snap();
     hpFrequency.snap();
@@ -105,11 +121,6 @@ void FXUDelay::setParameter (int index, float value)
     }
 }
 
-float FXUDelay::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUDelay::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -122,18 +133,6 @@ float FXUDelay::toDisplayValue (int index, float value)
         case 5: return 100.0f * value;
         default: return value;
     }
-}
-
-const char* FXUDelay::getParameterName (int index)
-{
-    static const char* const names[] { "Time", "Feedback", "HP", "LP", "Sync", "Mix" };
-    return parameterText (names, index);
-}
-
-const char* FXUDelay::getParameterLabel (int index)
-{
-    static const char* const labels[] { "ms", "%", "Hz", "Hz", "%", "%" };
-    return parameterText (labels, index);
 }
 
 void FXUDelay::applyTempoSync (int index, float value, double periodSeconds, double hostRate)

@@ -21,21 +21,15 @@
 class FXUDelay final : public FXUnit
 {
 public:
-    FXUDelay() = default;
+    FXUDelay() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 6; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Delay"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -52,6 +46,10 @@ public:
     /** The wet filters' cutoffs in Hz for normalised LP and HP: 100 + 10000 x^2 and 20 + 5000 x^2. */
     static float lowPassHzFor (float value) noexcept { return value * value * 10000.0f + 100.0f; }
     static float highPassHzFor (float value) noexcept { return value * value * 5000.0f + 20.0f; }
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     /** The delay every process call glides towards: the synced length while Sync
@@ -105,6 +103,7 @@ private:
     SimdBiquad lowPass, highPass;
     DesignInputs<2> filterDesign; // low-pass and high-pass cutoffs
     FXDelayLine line;
+    int lineFrames = 88200; // the line's length while its buffers are on
     float time = 0.05f;
     Glide delayGlide;
     bool sync = false;
@@ -119,7 +118,15 @@ private:
     ParameterSmoother mix;
     SimdFloat4 rateVector { 44100.0f };
 
-    static constexpr float defaults[6] { 0.05f, 0.2f, 0.0f, 0.35f, 0.0f, 0.3f };
+    static constexpr FXUnitDescription description { "Delay", 6, {
+        { "Time", "ms", 0.05f },
+        { "Feedback", "%", 0.2f },
+        { "HP", "Hz", 0.0f },
+        { "LP", "Hz", 0.35f },
+        { "Sync", "%", 0.0f },
+        { "Mix", "%", 0.3f },
+    } };
+    static constexpr auto defaults = description.defaults<6>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUDelay)
 };

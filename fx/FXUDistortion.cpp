@@ -68,11 +68,6 @@ void FXUDistortion::setParameter (int index, float value)
     }
 }
 
-float FXUDistortion::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUDistortion::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -82,18 +77,6 @@ float FXUDistortion::toDisplayValue (int index, float value)
         case outputParameter: return gainToDecibels (value);
         default:              return value;
     }
-}
-
-const char* FXUDistortion::getParameterName (int index)
-{
-    static const char* const names[numParameters] { "Drive", "Tone", "Output" };
-    return parameterText (names, index);
-}
-
-const char* FXUDistortion::getParameterLabel (int index)
-{
-    static const char* const labels[numParameters] { "%", "Hz", "dB" };
-    return parameterText (labels, index);
 }
 
 void FXUDistortion::setParameterOption (int index, bool on)

@@ -35,21 +35,15 @@ public:
         numParameters
     };
 
-    FXUDistortion() = default;
+    FXUDistortion() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Distortion"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -63,7 +57,12 @@ public:
 private:
     float getEffectiveDrive() const noexcept { return reducedDrive ? drive * 0.1f : drive; }
 
-    static constexpr float defaults[numParameters] { 0.0f, 0.5f, 0.7f };
+    static constexpr FXUnitDescription description { "Distortion", 3, {
+        { "Drive", "%", 0.0f },
+        { "Tone", "Hz", 0.5f },
+        { "Output", "dB", 0.7f },
+    } };
+    static constexpr auto defaults = description.defaults<3>();
 
     SimdBiquad preFilter, toneFilter, toneLowPassA, toneLowPassB;
     DesignInputs<2> toneDesign;    // tone frequency, drive

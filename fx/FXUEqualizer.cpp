@@ -13,6 +13,7 @@ namespace
 }
 
 FXUEqualizer::FXUEqualizer()
+    : FXUnit (description)
 {
     for (auto& ramp : ramps)
         ramp.setRampLength (restingRampFrames);
@@ -59,11 +60,6 @@ void FXUEqualizer::setParameter (int index, float value)
         values[index] = normalisedParameter (value);
 }
 
-float FXUEqualizer::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUEqualizer::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -76,18 +72,6 @@ float FXUEqualizer::toDisplayValue (int index, float value)
         case hiGainParameter:  return -24.0f + 48.0f * value;
         default:               return value;
     }
-}
-
-const char* FXUEqualizer::getParameterName (int index)
-{
-    static const char* const names[numParameters] { "Lo Cut", "Lo Shelf", "Lo Gain", "Hi Cut", "Hi Shelf", "Hi Gain" };
-    return parameterText (names, index);
-}
-
-const char* FXUEqualizer::getParameterLabel (int index)
-{
-    static const char* const labels[numParameters] { "Hz", "Hz", "dB", "Hz", "Hz", "dB" };
-    return parameterText (labels, index);
 }
 
 void FXUEqualizer::snapParameters()

@@ -41,21 +41,23 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Equalizer"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
 
 private:
-    static constexpr float defaults[numParameters] { 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f };
+    static constexpr FXUnitDescription description { "Equalizer", 6, {
+        { "Lo Cut", "Hz", 0.0f },
+        { "Lo Shelf", "Hz", 0.5f },
+        { "Lo Gain", "dB", 0.5f },
+        { "Hi Cut", "Hz", 1.0f },
+        { "Hi Shelf", "Hz", 0.5f },
+        { "Hi Gain", "dB", 0.5f },
+    } };
+    static constexpr auto defaults = description.defaults<6>();
 
     SimdFloat4 rateInLanes { 44100.0f };
     SimdBiquad loCut, loShelf, hiShelf, hiCut;

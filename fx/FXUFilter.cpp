@@ -109,11 +109,6 @@ void FXUFilter::setParameter (int index, float value)
     }
 }
 
-float FXUFilter::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUFilter::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -124,18 +119,6 @@ float FXUFilter::toDisplayValue (int index, float value)
         case ordersParameter:    return 12.0f * std::trunc (1.0f + 3.0f * value);
         default:                 return value;
     }
-}
-
-const char* FXUFilter::getParameterName (int index)
-{
-    static const char* const names[numParameters] { "Frequency", "Resonance", "Type", "Orders" };
-    return parameterText (names, index);
-}
-
-const char* FXUFilter::getParameterLabel (int index)
-{
-    static const char* const labels[numParameters] { "Hz", "%", "", "dB/oct" };
-    return parameterText (labels, index);
 }
 
 void FXUFilter::designCascades (float frequency, float q) noexcept

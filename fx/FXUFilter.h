@@ -35,22 +35,15 @@ public:
 
     static constexpr int maxStages = 4;
 
-    FXUFilter() = default;
+    FXUFilter() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-    int getParameterKind (int index) override { return index == typeParameter ? 2 : 0; }
-
-    const char* getName() override { return "Filter"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override { reset(); }
     void process (SimdFloat4* frames, int count) override;
@@ -65,7 +58,13 @@ public:
     static float valueToTypeState (float value) noexcept;
 
 private:
-    static constexpr float defaults[numParameters] { 1.0f, 0.0f, 0.0f, 0.0f };
+    static constexpr FXUnitDescription description { "Filter", 4, {
+        { "Frequency", "Hz", 1.0f },
+        { "Resonance", "%", 0.0f },
+        { "Type", "", 0.0f, 2 },
+        { "Orders", "dB/oct", 0.0f },
+    } };
+    static constexpr auto defaults = description.defaults<4>();
 
     void designCascades (float frequency, float q) noexcept;
 

@@ -13,11 +13,23 @@ namespace
 
 void FXUFlanger::initialise()
 {
-    line.setSize (lineFrames);
-    ramps.initialise (defaults, rampFrames);
+    if (buffersOn)
+        makeBuffers();
+
+    ramps.initialise (defaults.data(), rampFrames);
 
     timeScale.resetRatio();
     toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].target))));
+}
+
+void FXUFlanger::makeBuffers()
+{
+    line.setSize (lineFrames);
+}
+
+void FXUFlanger::freeBuffers()
+{
+    line.release();
 }
 
 void FXUFlanger::reset()
@@ -43,11 +55,6 @@ void FXUFlanger::setParameter (int index, float value)
     ramps.setTarget (index, value);
 }
 
-float FXUFlanger::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUFlanger::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -57,17 +64,6 @@ float FXUFlanger::toDisplayValue (int index, float value)
         case 3: return toneHzFor (value);
         default: return value;
     }
-}
-
-const char* FXUFlanger::getParameterName (int index)
-{
-    static const char* const names[] { "Speed", "Amount", "Feedback", "Tone", "Mix" };
-    return parameterText (names, index);
-}
-
-const char* FXUFlanger::getParameterLabel (int index)
-{
-    return (index == 0 || index == 3) ? "Hz" : "%";
 }
 
 void FXUFlanger::snapParameters()

@@ -30,27 +30,25 @@ public:
         numParameters
     };
 
-    FXUFlanger() = default;
+    FXUFlanger() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Flanger"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
 
     /** The wet low-pass cutoff in Hz for a normalised Tone: 200 + 14800 x^2. */
     static float toneHzFor (float value) noexcept { return std::pow (value, 2.0f) * 14800.0f + 200.0f; }
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     DelayTimeScale timeScale; // the delays are times: 15 to 215 frames at 44100 Hz
@@ -59,7 +57,14 @@ private:
     FXDelayLine line;
     WavetableLFO lfo;
 
-    static constexpr float defaults[numParameters] { 0.2f, 0.25f, 0.6f, 0.7f, 0.5f };
+    static constexpr FXUnitDescription description { "Flanger", 5, {
+        { "Speed", "Hz", 0.2f },
+        { "Amount", "%", 0.25f },
+        { "Feedback", "%", 0.6f },
+        { "Tone", "Hz", 0.7f },
+        { "Mix", "%", 0.5f },
+    } };
+    static constexpr auto defaults = description.defaults<5>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUFlanger)
 };

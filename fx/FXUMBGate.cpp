@@ -23,8 +23,6 @@ namespace
     // The envelope times are given in ms and scaled by 1 / 2197 to seconds.
     constexpr float millisecondsScale = 2197.0f;
 
-    const char* const parameterNames[] = { "Thrs Bass", "Thrs Low Mid", "Thrs High Mid", "Thrs Treble", "Release" };
-
     /** Opening times of bass, low mid, high mid and treble: 10, 7, 4 and 2 ms (scaled). */
     SimdFloat4 attackTimes() noexcept
     {
@@ -33,6 +31,7 @@ namespace
 }
 
 FXUMBGate::FXUMBGate()
+    : FXUnit (description)
 {
     // ready to run straight away; the rack initialises again after creation
     initialise();
@@ -102,11 +101,6 @@ void FXUMBGate::setParameter (int index, float value)
         values[index] = normalisedParameter (value);
 }
 
-float FXUMBGate::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUMBGate::toDisplayValue (int index, float value)
 {
     if (index == releaseIndex)
@@ -116,19 +110,6 @@ float FXUMBGate::toDisplayValue (int index, float value)
         return thresholdDecibelsFor (value);
 
     return 0.0f;
-}
-
-const char* FXUMBGate::getParameterName (int index)
-{
-    return parameterText (parameterNames, index);
-}
-
-const char* FXUMBGate::getParameterLabel (int index)
-{
-    if (index == releaseIndex)
-        return "%";
-
-    return isParameterIndex (index, numParameters) ? "dB" : "";
 }
 
 void FXUMBGate::updateCores() noexcept

@@ -45,15 +45,9 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Gate"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -70,6 +64,13 @@ private:
     CompressorCore cores[2]; // left, right; lane k carries band k
     MultibandSplitter splitter;
     float values[numParameters] {};
-    float defaults[numParameters] { 0.0f, 0.0f, 0.0f, 0.0f, 0.3f };
+    static constexpr FXUnitDescription description { "Gate", 5, {
+        { "Thrs Bass", "dB", 0.0f },
+        { "Thrs Low Mid", "dB", 0.0f },
+        { "Thrs High Mid", "dB", 0.0f },
+        { "Thrs Treble", "dB", 0.0f },
+        { "Release", "%", 0.3f },
+    } };
+    static constexpr auto defaults = description.defaults<5>();
     float appliedRelease = -1.0f;
 };

@@ -14,7 +14,7 @@ namespace
 
 void FXUPanner::initialise()
 {
-    ramps.initialise (defaults, rampFrames);
+    ramps.initialise (defaults.data(), rampFrames);
     ramps[rateParameter].setImmediate (4.0f * defaults[rateParameter]);
 }
 
@@ -68,11 +68,6 @@ void FXUPanner::applyTempoSync (int index, float, double periodSeconds, double)
         ramps.glideTo (rateParameter, hz);
 }
 
-float FXUPanner::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUPanner::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -81,22 +76,6 @@ float FXUPanner::toDisplayValue (int index, float value)
         case rateParameter: return 4.0f * value;
         case waveformParameter: case syncParameter: return value < 0.5f ? 0.0f : 1.0f;
         default: return value;
-    }
-}
-
-const char* FXUPanner::getParameterName (int index)
-{
-    static const char* const names[] { "Width", "Rate", "Waveform", "Sync", "Pan" };
-    return parameterText (names, index);
-}
-
-const char* FXUPanner::getParameterLabel (int index)
-{
-    switch (index)
-    {
-        case widthParameter: return "%";
-        case rateParameter: return "Hz";
-        default: return "";
     }
 }
 

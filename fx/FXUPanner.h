@@ -30,21 +30,15 @@ public:
         numParameters
     };
 
-    FXUPanner() = default;
+    FXUPanner() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Roder Panne(e)r"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -65,7 +59,14 @@ private:
     float unitRate = 44100.0f;
     UnitParameterRamps<numParameters> ramps; // Rate's ramp runs in Hz: 4 * value
 
-    static constexpr float defaults[numParameters] { 0.25f, 0.25f, 0.0f, 0.0f, 0.5f };
+    static constexpr FXUnitDescription description { "Roder Panne(e)r", 5, {
+        { "Width", "%", 0.25f },
+        { "Rate", "Hz", 0.25f },
+        { "Waveform", "", 0.0f },
+        { "Sync", "", 0.0f },
+        { "Pan", "", 0.5f },
+    } };
+    static constexpr auto defaults = description.defaults<5>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUPanner)
 };

@@ -61,11 +61,6 @@ void FXUPhaser::setParameter (int index, float value)
         values[index] = normalisedParameter (value);
 }
 
-float FXUPhaser::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUPhaser::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -74,22 +69,6 @@ float FXUPhaser::toDisplayValue (int index, float value)
         case centerIndex: return centerHzFor (value);
         case stagesIndex: return (float) sectionsForStages (value); // the sections that actually run
         default: return 100.0f * value;
-    }
-}
-
-const char* FXUPhaser::getParameterName (int index)
-{
-    static const char* const names[] { "Freq", "Depth", "Center", "Feedback", "Mix", "Stages" };
-    return parameterText (names, index);
-}
-
-const char* FXUPhaser::getParameterLabel (int index)
-{
-    switch (index)
-    {
-        case freqIndex: case centerIndex: return "Hz";
-        case stagesIndex: return "";
-        default: return "%";
     }
 }
 

@@ -24,7 +24,7 @@
 class FXUPhaser final : public FXUnit
 {
 public:
-    FXUPhaser() = default;
+    FXUPhaser() noexcept : FXUnit (description) {}
 
     static constexpr int maxSections = 7;
 
@@ -32,15 +32,9 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 6; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Phaser"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -69,7 +63,15 @@ private:
     ParameterSmoother lfoRate, depthRamp, centerFrequency, feedbackGain, mixRamp;
     SimdFloat4 feedbackSample;
 
-    static constexpr float defaults[6] { 0.25f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f };
+    static constexpr FXUnitDescription description { "Phaser", 6, {
+        { "Freq", "Hz", 0.25f },
+        { "Depth", "%", 0.5f },
+        { "Center", "Hz", 0.5f },
+        { "Feedback", "%", 0.3f },
+        { "Mix", "%", 0.5f },
+        { "Stages", "", 0.5f },
+    } };
+    static constexpr auto defaults = description.defaults<6>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUPhaser)
 };

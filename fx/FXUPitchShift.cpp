@@ -21,9 +21,6 @@ namespace
     constexpr float makeUpGain = 2.2387211f; // +7 dB = exp (0.805904806)
     constexpr float decibelsToExponent = 0.115129255f;
 
-    const char* const parameterNames[] = { "Pitch", "Gain", "Range" };
-    const char* const parameterLabels[] = { "%", "dB", "%" };
-
     /** Pitch moved towards its centre 0.5 by the span of Range. */
     float effectivePitch (float pitch, float range) noexcept
     {
@@ -33,6 +30,7 @@ namespace
 }
 
 FXUPitchShift::FXUPitchShift()
+    : FXUnit (description)
 {
     setSampleRate (44100.0f);
     initialise();
@@ -92,6 +90,21 @@ void FXUPitchShift::setSampleRate (float rate)
         return;
 
     FXUnit::setSampleRate (rate);
+
+    if (buffersOn)
+        makeBuffers();
+}
+
+void FXUPitchShift::freeBuffers()
+{
+    releaseBuffers();
+    grainLength = 0;
+    bufferRate = 0.0f;
+}
+
+void FXUPitchShift::makeBuffers()
+{
+    const float rate = sampleRate;
 
     if (rate == bufferRate && buffer != nullptr)
         return;
@@ -169,11 +182,6 @@ void FXUPitchShift::setParameter (int index, float value)
     }
 }
 
-float FXUPitchShift::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUPitchShift::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -183,16 +191,6 @@ float FXUPitchShift::toDisplayValue (int index, float value)
         case rangeIndex: return spanFor (value) * 100.0f;
         default:         return 0.0f;
     }
-}
-
-const char* FXUPitchShift::getParameterName (int index)
-{
-    return parameterText (parameterNames, index);
-}
-
-const char* FXUPitchShift::getParameterLabel (int index)
-{
-    return parameterText (parameterLabels, index);
 }
 
 void FXUPitchShift::process (SimdFloat4* frames, int count)

@@ -42,15 +42,9 @@ public:
     /** Sizes the grain (20 ms) for the rate; reallocates only when the rate changes. */
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Pitcher"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     /** The ramps end in reset; nothing else to snap. */
     void snapParameters() override {}
@@ -67,6 +61,10 @@ public:
 
     /** The span of Pitch (0.05 .. 1) for a normalised Range. */
     static float spanFor (float range) noexcept { return 0.95f * range + 0.05f; }
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     void releaseBuffers() noexcept;
@@ -90,7 +88,12 @@ private:
 
     float derivedGainDb = 0.0f, outputScale = 0.0f;
 
-    float defaults[numParameters] { 0.5f, 0.5f, 1.0f };
+    static constexpr FXUnitDescription description { "Pitcher", 3, {
+        { "Pitch", "%", 0.5f },
+        { "Gain", "dB", 0.5f },
+        { "Range", "%", 1.0f },
+    } };
+    static constexpr auto defaults = description.defaults<3>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUPitchShift)
 };

@@ -5,14 +5,9 @@
 
 #include "FXUReverb.h"
 
+#include <algorithm>
 #include <cmath>
 #include "UnitParameters.h"
-
-FXUReverb::FXUReverb()
-    : left ((size_t) bufferFrames, true)
-    , right ((size_t) bufferFrames, true)
-{
-}
 
 void FXUReverb::initialise()
 {
@@ -23,8 +18,32 @@ void FXUReverb::initialise()
     params.dryLevel = 1.0f - defaults[mixParameter];
     params.freezeMode = 0.0f;
 
-    reverb.setParameters (params);
-    reverb.setSampleRate (44100.0);
+    if (buffersOn)
+        makeBuffers();
+}
+
+void FXUReverb::makeBuffers()
+{
+    left.allocate ((size_t) bufferFrames, true);
+    right.allocate ((size_t) bufferFrames, true);
+
+    // As a reverb made with the unit: the current settings, reached at once.
+    reverb = std::make_unique<juce::Reverb>();
+    reverb->setParameters (params);
+    reverb->setSampleRate ((double) sampleRate);
+}
+
+void FXUReverb::freeBuffers()
+{
+    reverb.reset();
+    left.free();
+    right.free();
+}
+
+void FXUReverb::reset()
+{
+    if (reverb != nullptr)
+        reverb->reset();
 }
 
 void FXUReverb::setSampleRate (float rate)
@@ -36,7 +55,9 @@ void FXUReverb::setSampleRate (float rate)
         return;
 
     FXUnit::setSampleRate (rate);
-    reverb.setSampleRate ((double) rate);
+
+    if (reverb != nullptr)
+        reverb->setSampleRate ((double) rate);
 }
 
 float FXUReverb::getParameter (int index)
@@ -74,26 +95,16 @@ void FXUReverb::setParameter (int index, float value)
                         || params.roomSize != before.roomSize || params.wetLevel != before.wetLevel;
 }
 
-float FXUReverb::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
-const char* FXUReverb::getParameterName (int index)
-{
-    static const char* const names[numParameters] { "Width", "Damping", "Size", "Mix" };
-    return parameterText (names, index);
-}
-
-const char* FXUReverb::getParameterLabel (int index)
-{
-    return isParameterIndex (index, numParameters) ? "%" : "";
-}
-
 void FXUReverb::process (SimdFloat4* frames, int count)
 {
     if (frames == nullptr || count <= 0)
         return;
+
+    if (reverb == nullptr)
+    {
+        std::fill (frames, frames + count, SimdFloat4());
+        return;
+    }
 
     for (int start = 0; start < count; start += bufferFrames)
     {
@@ -108,11 +119,11 @@ void FXUReverb::process (SimdFloat4* frames, int count)
 
         if (parametersChanged)
         {
-            reverb.setParameters (params);
+            reverb->setParameters (params);
             parametersChanged = false;
         }
 
-        reverb.processStereo (left.get(), right.get(), length);
+        reverb->processStereo (left.get(), right.get(), length);
 
         for (int i = 0; i < length; ++i)
             piece[i] = SimdFloat4 (left[i], right[i], 0.0f, 0.0f);

@@ -9,12 +9,15 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
+
 /**
     Reverb: JUCE's stereo reverb driven by Width, Damping, Size and Mix.
 
     Frames are copied into two channel buffers (halved, because the reverb
     applies its dry level twice over, so the dry part comes out at 1 - Mix),
-    processed and copied back; lanes 2 and 3 come out as zeros. The reverb
+    processed and copied back; lanes 2 and 3 come out as zeros. Without its
+    buffers the unit outputs silence. The reverb
     glides its own levels when its settings change, so nothing is smoothed here.
 */
 class FXUReverb final : public FXUnit
@@ -35,30 +38,34 @@ public:
     /** Rates below this (Hz) are ignored: the reverb's delay lengths would round to nothing. */
     static constexpr float minimumSampleRate = 1000.0f;
 
-    FXUReverb();
+    FXUReverb() noexcept : FXUnit (description) {}
     ~FXUReverb() override = default;
 
     void initialise() override;
-    void reset() override { reverb.reset(); }
+    void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int, float value) override { return 100.0f * value; }
-
-    const char* getName() override { return "Reverb"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override { reset(); }
     void process (SimdFloat4* frames, int count) override;
 
-private:
-    static constexpr float defaults[numParameters] { 0.4f, 0.5f, 0.3f, 0.3f };
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
-    juce::Reverb reverb;
+private:
+    static constexpr FXUnitDescription description { "Reverb", 4, {
+        { "Width", "%", 0.4f },
+        { "Damping", "%", 0.5f },
+        { "Size", "%", 0.3f },
+        { "Mix", "%", 0.3f },
+    } };
+    static constexpr auto defaults = description.defaults<4>();
+
+    std::unique_ptr<juce::Reverb> reverb; // with its comb and all-pass buffers, while the buffers are on
     juce::Reverb::Parameters params;
     bool parametersChanged = false; // the reverb is given params only when they change
     juce::HeapBlock<float> left, right;

@@ -18,11 +18,6 @@ namespace
     enum { widthIndex, offsetIndex, sideIndex, diffusionIndex };
 }
 
-FXUStereoWidth::FXUStereoWidth()
-    : offsetRing ((size_t) ringSize, true)
-{
-}
-
 int FXUStereoWidth::targetOffsetFrames() const noexcept
 {
     const int frames = (int) (sampleRate * 0.05f * offset);
@@ -38,7 +33,24 @@ void FXUStereoWidth::initialise()
     offset = defaults[offsetIndex];
 
     // A working diffusion line before the host names its rate.
-    setSampleRate (sampleRate);
+    if (buffersOn)
+        makeBuffers();
+}
+
+void FXUStereoWidth::makeBuffers()
+{
+    if (offsetRing == nullptr)
+        offsetRing.allocate ((size_t) ringSize, true);
+
+    diffusionLine.setSize ((int) std::ceil (0.1f * sampleRate));
+    diffusionLine.setDelay (sampleRate * SimdFloat4 (0.0077f, 0.0051f, 0.0077f, 0.0051f));
+    diffusionLine.setFeedback (SimdFloat4 (0.707f, -0.707f, 0.707f, -0.707f));
+}
+
+void FXUStereoWidth::freeBuffers()
+{
+    offsetRing.free();
+    diffusionLine.release();
 }
 
 void FXUStereoWidth::reset()
@@ -46,7 +58,9 @@ void FXUStereoWidth::reset()
     width.snap();
     diffusionRamp.snap();
 
-    std::fill (offsetRing.get(), offsetRing.get() + ringSize, 0.0f);
+    if (offsetRing != nullptr)
+        std::fill (offsetRing.get(), offsetRing.get() + ringSize, 0.0f);
+
     offsetFrames = targetOffsetFrames();
     readPointer = (writePointer - offsetFrames) & ringMask;
 
@@ -60,9 +74,9 @@ void FXUStereoWidth::setSampleRate (float rate)
         return;
 
     FXUnit::setSampleRate (rate);
-    diffusionLine.setSize ((int) std::ceil (0.1f * rate));
-    diffusionLine.setDelay (rate * SimdFloat4 (0.0077f, 0.0051f, 0.0077f, 0.0051f));
-    diffusionLine.setFeedback (SimdFloat4 (0.707f, -0.707f, 0.707f, -0.707f));
+
+    if (buffersOn)
+        makeBuffers();
 }
 
 float FXUStereoWidth::getParameter (int index)
@@ -103,11 +117,6 @@ void FXUStereoWidth::setParameter (int index, float value)
     }
 }
 
-float FXUStereoWidth::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUStereoWidth::toDisplayValue (int index, float value)
 {
     switch (index)
@@ -119,26 +128,13 @@ float FXUStereoWidth::toDisplayValue (int index, float value)
     }
 }
 
-const char* FXUStereoWidth::getParameterName (int index)
-{
-    static const char* const names[] { "Width", "Offset", "Side", "Diffusion" };
-    return parameterText (names, index);
-}
-
-const char* FXUStereoWidth::getParameterLabel (int index)
-{
-    switch (index)
-    {
-        case widthIndex: return "%";
-        case offsetIndex: return "ms";
-        default: return "";
-    }
-}
-
 void FXUStereoWidth::process (SimdFloat4* frames, int count)
 {
     const int target = targetOffsetFrames();
     float* ring = offsetRing.get();
+
+    if (ring == nullptr)
+        return; // no buffers: the frames pass
 
     for (int i = 0; i < count; ++i)
     {

@@ -20,27 +20,25 @@ public:
     /** Holds the longest offset (50 ms) up to 384 kHz and beyond (655 kHz). */
     static constexpr int ringSize = 32768;
 
-    FXUStereoWidth();
+    FXUStereoWidth() noexcept : FXUnit (description) {}
 
     void initialise() override;
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 4; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Stereoid"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override { reset(); }
     void process (SimdFloat4* frames, int count) override;
 
     /** The offset in frames currently applied. */
     int getOffsetFrames() const noexcept { return offsetFrames; }
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     int targetOffsetFrames() const noexcept;
@@ -55,7 +53,13 @@ private:
     ParameterSmoother width, diffusionRamp;
     float offset = 0.0f;
 
-    static constexpr float defaults[4] { 0.5f, 0.0f, 1.0f, 0.0f };
+    static constexpr FXUnitDescription description { "Stereoid", 4, {
+        { "Width", "%", 0.5f },
+        { "Offset", "ms", 0.0f },
+        { "Side", "", 1.0f },
+        { "Diffusion", "", 0.0f },
+    } };
+    static constexpr auto defaults = description.defaults<4>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUStereoWidth)
 };

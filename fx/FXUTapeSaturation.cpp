@@ -22,8 +22,6 @@ namespace
     constexpr float levelFloor = 0.00001f;
     constexpr float belowKneeDb = 0.00001f;
 
-    const char* const parameterNames[] = { "Input", "Output", "Gloss", "Quality", "Mix" };
-
     // Tone chain, lanes: low shelf, high shelf, high-pass, low-pass.
     SimdFloat4 toneFrequencies() noexcept { return { 195.99998f, 4600.0f, 71.377144f, 12800.0f }; }
 
@@ -36,6 +34,7 @@ namespace
 }
 
 FXUTapeSaturation::FXUTapeSaturation()
+    : FXUnit (description)
 {
     saturationCurve.setRatio (SimdFloat4 (2.98f, 6.94f, 4.96f, 6.94f));
     saturationCurve.threshold = SimdFloat4 (-13.200001f, -4.7999992f, -25.200001f, -23.399998f);
@@ -50,7 +49,7 @@ FXUTapeSaturation::FXUTapeSaturation()
 
 void FXUTapeSaturation::initialise()
 {
-    smoothers.initialise (defaults, rampFrames);
+    smoothers.initialise (defaults.data(), rampFrames);
 
     derivedInput = derivedOutput = derivedGloss = -1.0f;
     updateDerivedValues (defaults[inputIndex], defaults[outputIndex], defaults[glossIndex], defaults[qualityIndex]);
@@ -140,30 +139,12 @@ void FXUTapeSaturation::setParameter (int index, float value)
     smoothers.setTarget (index, value);
 }
 
-float FXUTapeSaturation::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUTapeSaturation::toDisplayValue (int index, float value)
 {
     if (index == inputIndex || index == outputIndex)
         return gainDecibelsFor (value);
 
     return isParameterIndex (index, numParameters) ? 100.0f * value : 0.0f;
-}
-
-const char* FXUTapeSaturation::getParameterName (int index)
-{
-    return parameterText (parameterNames, index);
-}
-
-const char* FXUTapeSaturation::getParameterLabel (int index)
-{
-    if (index == inputIndex || index == outputIndex)
-        return "dB";
-
-    return isParameterIndex (index, numParameters) ? "%" : "";
 }
 
 void FXUTapeSaturation::process (SimdFloat4* frames, int count)

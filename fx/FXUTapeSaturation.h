@@ -47,15 +47,9 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return numParameters; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Tape Saturation"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     /** Clears the signal state like reset; parameter ramps under way continue. */
     void snapParameters() override;
@@ -68,7 +62,14 @@ private:
     void designFilters (float quality) noexcept;
     void updateDerivedValues (float input, float output, float gloss, float quality) noexcept;
 
-    float defaults[numParameters] { 0.66666698f, 0.66666698f, 0.7f, 0.7f, 1.0f };
+    static constexpr FXUnitDescription description { "Tape Saturation", 5, {
+        { "Input", "dB", 0.66666698f },
+        { "Output", "dB", 0.66666698f },
+        { "Gloss", "%", 0.7f },
+        { "Quality", "%", 0.7f },
+        { "Mix", "%", 1.0f },
+    } };
+    static constexpr auto defaults = description.defaults<5>();
 
     SimdBiquad wetFilters[2];          // tone chain per channel
     SimdFloat4 wetRegisters[2];        // its three-frame pipeline

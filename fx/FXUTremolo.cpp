@@ -14,13 +14,14 @@ namespace
 }
 
 FXUTremolo::FXUTremolo() noexcept
-    : controls (1.7f, 0.3f) // Duty 0..1 as the sine's shape exponent, 0.3 .. 2
+    : FXUnit (description),
+      controls (1.7f, 0.3f) // Duty 0..1 as the sine's shape exponent, 0.3 .. 2
 {
 }
 
 void FXUTremolo::initialise()
 {
-    controls.initialise (defaults);
+    controls.initialise (defaults.data());
     sync = defaults[syncIndex] >= 0.5f;
 }
 
@@ -65,25 +66,9 @@ void FXUTremolo::applyTempoSync (int, float, double periodSeconds, double)
     controls.setFrequencyHz (hz);
 }
 
-float FXUTremolo::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUTremolo::toDisplayValue (int index, float value)
 {
     return DutySineControls::toDisplayValue (index, value);
-}
-
-const char* FXUTremolo::getParameterName (int index)
-{
-    static const char* const names[] { "Depth", "Frequency", "Duty", "Phase", "Sync" };
-    return parameterText (names, index);
-}
-
-const char* FXUTremolo::getParameterLabel (int index)
-{
-    return index == syncIndex ? "" : DutySineControls::getLabel (index);
 }
 
 void FXUTremolo::snapParameters()

@@ -24,15 +24,9 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 5; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Tremolo"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
@@ -46,7 +40,14 @@ private:
     DutySineControls controls; // Depth, Frequency, Duty, Phase
     bool sync = false;
 
-    static constexpr float defaults[5] { 0.25f, 0.4f, 0.5f, 0.0f, 0.0f };
+    static constexpr FXUnitDescription description { "Tremolo", 5, {
+        { "Depth", "%", 0.25f },
+        { "Frequency", "Hz", 0.4f },
+        { "Duty", "%", 0.5f },
+        { "Phase", "deg", 0.0f },
+        { "Sync", "", 0.0f },
+    } };
+    static constexpr auto defaults = description.defaults<5>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUTremolo)
 };

@@ -10,19 +10,42 @@
 
 namespace
 {
-    constexpr int lineFrames = 65000;
+    constexpr float sweepSeconds = 0.002f;
+
+    /** Frames the line needs at a rate: the sweep, the one-frame floor and
+        the interpolation's neighbour, with room to spare. */
+    int lineFramesFor (float rate) noexcept
+    {
+        return (int) std::ceil (sweepSeconds * rate) + 4;
+    }
 }
 
 FXUVibrato::FXUVibrato() noexcept
-    : controls (1.5f, 0.5f) // Duty 0..1 as the sine's shape exponent, 0.5 .. 2
+    : FXUnit (description),
+      controls (1.5f, 0.5f) // Duty 0..1 as the sine's shape exponent, 0.5 .. 2
 {
 }
 
 void FXUVibrato::initialise()
 {
-    line.setSize (lineFrames);
-    controls.initialise (defaults);
+    if (buffersOn)
+        makeBuffers();
+
+    controls.initialise (defaults.data());
     line.clear();
+}
+
+void FXUVibrato::makeBuffers()
+{
+    const int frames = lineFramesFor (controls.getSampleRate());
+
+    if (! line.hasBuffer() || line.getLength() != frames)
+        line.setSize (frames);
+}
+
+void FXUVibrato::freeBuffers()
+{
+    line.release();
 }
 
 void FXUVibrato::reset()
@@ -38,6 +61,9 @@ void FXUVibrato::setSampleRate (float newRate)
 
     FXUnit::setSampleRate (newRate);
     controls.setSampleRate (newRate);
+
+    if (buffersOn)
+        makeBuffers();
 }
 
 float FXUVibrato::getParameter (int index)
@@ -50,25 +76,9 @@ void FXUVibrato::setParameter (int index, float value)
     controls.set (index, normalisedParameter (value));
 }
 
-float FXUVibrato::getDefaultValue (int index)
-{
-    return parameterValue (defaults, index);
-}
-
 float FXUVibrato::toDisplayValue (int index, float value)
 {
     return DutySineControls::toDisplayValue (index, value);
-}
-
-const char* FXUVibrato::getParameterName (int index)
-{
-    static const char* const names[] { "Amount", "Frequency", "Duty", "Phase" };
-    return parameterText (names, index);
-}
-
-const char* FXUVibrato::getParameterLabel (int index)
-{
-    return DutySineControls::getLabel (index);
 }
 
 void FXUVibrato::snapParameters()
@@ -82,7 +92,7 @@ void FXUVibrato::process (SimdFloat4* frames, int count)
     controls.startBlock (blockRampFrames (count));
 
     // Up to 2 ms of sweep above a one-frame floor.
-    const float sweepFrames = controls.getSampleRate() * 0.002f;
+    const float sweepFrames = controls.getSampleRate() * sweepSeconds;
 
     const auto apply = [this, sweepFrames] (SimdFloat4& frame, const SimdFloat4& s)
     {

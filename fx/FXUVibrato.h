@@ -23,24 +23,28 @@ public:
     void reset() override;
     void setSampleRate (float rate) override;
 
-    int getNumParameters() override { return 4; }
     float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    float getDefaultValue (int index) override;
     float toDisplayValue (int index, float value) override;
-
-    const char* getName() override { return "Vibrato"; }
-    const char* getParameterName (int index) override;
-    const char* getParameterLabel (int index) override;
 
     void snapParameters() override;
     void process (SimdFloat4* frames, int count) override;
+
+protected:
+    void makeBuffers() override;
+    void freeBuffers() override;
 
 private:
     DutySineControls controls; // Amount, Frequency, Duty, Phase
     FXDelayLine line;
 
-    static constexpr float defaults[4] { 0.25f, 0.4f, 0.5f, 0.0f };
+    static constexpr FXUnitDescription description { "Vibrato", 4, {
+        { "Amount", "%", 0.25f },
+        { "Frequency", "Hz", 0.4f },
+        { "Duty", "%", 0.5f },
+        { "Phase", "deg", 0.0f },
+    } };
+    static constexpr auto defaults = description.defaults<4>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUVibrato)
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../dsp/SimdMath.h"
+#include "FXUnitDescription.h"
 
 /** Effect unit type id: 0 is the empty unit, 1..18 the effect units. */
 using FXType = int;
@@ -21,11 +22,20 @@ using FXType = int;
 
     Each rack slot owns one instance of every unit type and runs the selected
     one; the editor keeps instances of its own that are never processed.
+
+    A unit's large buffers (delay lines, rings) exist only while its buffers
+    are on. A new unit has them on and makes them in initialise; a rack turns
+    them off before initialise and on when a slot selects the unit, on the
+    selecting thread, before the audio thread can run it.
 */
 class FXUnit
 {
 public:
     FXUnit() = default;
+
+    /** The unit's descriptive answers come from its table (which outlives it). */
+    explicit FXUnit (const FXUnitDescription& table) noexcept : description (&table) {}
+
     virtual ~FXUnit() = default;
 
     /** Live values := defaults, buffers sized. Called once right after creation. */
@@ -37,25 +47,25 @@ public:
     /** Stores the rate; units also redesign filters and resize buffers here. */
     virtual void setSampleRate (float rate) { sampleRate = rate; }
 
-    virtual int getNumParameters() = 0;
+    virtual int getNumParameters() { return description->numParameters; }
 
     /** The normalised value (target) of a parameter. */
     virtual float getParameter (int index) = 0;
     virtual void setParameter (int index, float value) = 0;
 
     /** The default the editor's controls start at. */
-    virtual float getDefaultValue (int index) { return getParameter (index); }
+    virtual float getDefaultValue (int index) { return description->parameter (index).defaultValue; }
     virtual float getDisplayValue (int index) { return toDisplayValue (index, getParameter (index)); }
 
     /** Maps a normalised value to display units (Hz, dB, %, ms, deg). */
     virtual float toDisplayValue (int /*index*/, float value) { return value; }
 
     /** 0 continuous, 2 a choice parameter. */
-    virtual int getParameterKind (int /*index*/) { return 0; }
+    virtual int getParameterKind (int index) { return description->parameter (index).kind; }
 
-    virtual const char* getName() = 0;
-    virtual const char* getParameterName (int index) = 0;
-    virtual const char* getParameterLabel (int /*index*/) { return ""; }
+    virtual const char* getName() { return description->name; }
+    virtual const char* getParameterName (int index) { return description->parameter (index).name; }
+    virtual const char* getParameterLabel (int index) { return description->parameter (index).label; }
 
     /** Every ramp ends at its target and derived values follow. */
     virtual void snapParameters() = 0;
@@ -89,16 +99,43 @@ public:
 
     float getSampleRate() const noexcept { return sampleRate; }
 
+    /** On: the buffers are made, sized for the unit's rate (setSampleRate
+        resizes them from then on); off: they are freed. Nothing happens when
+        they already are as asked. Never on the audio thread, and off only
+        while the audio thread cannot run the unit. */
+    void setBuffersOn (bool on)
+    {
+        if (on == buffersOn)
+            return;
+
+        buffersOn = on;
+
+        if (on)
+            makeBuffers();
+        else
+            freeBuffers();
+    }
+
+    bool areBuffersOn() const noexcept { return buffersOn; }
+
     /** Frames of the host block the rack runs in (at least 1). A parameter
         change glides over at least this many frames, whatever the frame
         count of each process call. */
     void setHostBlockLength (int frames) noexcept { hostBlockFrames = frames > 0 ? frames : 1; }
 
 protected:
+    /** Makes the large buffers for the unit's rate; called only while they are on. */
+    virtual void makeBuffers() {}
+    virtual void freeBuffers() {}
+
     /** Length of a ramp that takes a new value in over the host block. */
     int blockRampFrames (int count) const noexcept { return count > hostBlockFrames ? count : hostBlockFrames; }
 
+    static constexpr FXUnitDescription unnamed {};
+
+    const FXUnitDescription* description = &unnamed;
     bool bypassed = false;
     float sampleRate = 44100.0f;
     int hostBlockFrames = 1;
+    bool buffersOn = true;
 };

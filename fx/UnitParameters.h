@@ -53,7 +53,7 @@ class UnitParameterRamps
 {
 public:
     /** Every ramp at its default at once; later changes glide over `frames`. */
-    void initialise (const float (&defaults)[(std::size_t) N], int frames) noexcept
+    void initialise (const float* defaults, int frames) noexcept
     {
         rampFrames = frames;
 

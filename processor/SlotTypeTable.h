@@ -16,6 +16,8 @@
     state reader write it; the block renderer applies it at its next block and
     clears every changed flag. Type and flag share one atomic word, so the
     audio thread never sees a new type without the flag written with it.
+    Writes release and the renderer's take acquires, so what the writer made
+    for the unit before (its buffers) is visible with the type.
 */
 class SlotTypeTable
 {
@@ -34,7 +36,7 @@ public:
     void set (int rack, int slot, FXType type, bool changed) noexcept
     {
         if (auto* e = entry (rack, slot))
-            e->store (pack (type, changed), std::memory_order_relaxed);
+            e->store (pack (type, changed), std::memory_order_release);
     }
 
     /** Writes the type and keeps the changed flag as it is. */
@@ -44,7 +46,8 @@ public:
         {
             auto old = e->load (std::memory_order_relaxed);
 
-            while (! e->compare_exchange_weak (old, pack (type, (old & changedBit) != 0), std::memory_order_relaxed))
+            while (! e->compare_exchange_weak (old, pack (type, (old & changedBit) != 0),
+                                               std::memory_order_release, std::memory_order_relaxed))
             {
             }
         }
@@ -58,7 +61,7 @@ public:
     Choice take (int rack, int slot) noexcept
     {
         if (auto* e = entry (rack, slot))
-            return unpack (e->fetch_and (~changedBit, std::memory_order_relaxed));
+            return unpack (e->fetch_and (~changedBit, std::memory_order_acquire));
 
         return {};
     }

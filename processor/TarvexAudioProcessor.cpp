@@ -7,6 +7,7 @@
 
 #include "../dsp/Diagnostics.h"
 #include "../dsp/TempoDivision.h"
+#include "../editor/TarvexAudioProcessorEditor.h"
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
 #include "StateChunk.h"
@@ -77,11 +78,16 @@ TarvexAudioProcessor::TarvexAudioProcessor (const juce::File& presetRootFolder)
     // The Mix ramp works on the fraction, not the percentage.
     globalRamps[PL::mix].setImmediate (0.5f);
 
-    // The initial sound: the factory preset "4th" of "Basic" as it is on disk,
-    // or the embedded copy of its body when the file is missing or unreadable.
+    loadDefaultPreset();
+}
+
+void TarvexAudioProcessor::loadDefaultPreset()
+{
+    // The factory preset "4th" of "Basic" as it is on disk, or the embedded
+    // copy of its body when the file is missing or unreadable.
     std::unique_ptr<juce::MemoryBlock> initialPreset;
 
-    if (presetLibrary.selectPresetByName ("Basic", "4th"))
+    if (presetLibrary.selectPresetByName (defaultPresetCategory, defaultPresetName))
     {
         const auto current = presetLibrary.getCurrentPreset();
         initialPreset = presetLibrary.readPresetData (current.categoryIndex, current.index);
@@ -140,7 +146,7 @@ bool TarvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarvexAudioProcessorEditor (*this);
 }
 
 //==============================================================================
@@ -154,8 +160,26 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
     return capped ? cap : (float) frames;
 }
 
+void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
+{
+    const juce::ScopedLock selection (selectionLock);
+
+    if (rack >= 0 && rack < numRacks)
+        racks[(size_t) rack]->makeBuffers (slot, type);
+
+    slotTypes.set (rack, slot, type, changed);
+}
+
+void TarvexAudioProcessor::makeSelectedBuffers()
+{
+    for (int rack = 0; rack < numRacks; ++rack)
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            racks[(size_t) rack]->makeBuffers (slot, slotTypes.getType (rack, slot));
+}
+
 void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::ScopedLock selection (selectionLock);
     const juce::ScopedLock sl (getCallbackLock());
 
     const double r = (std::isfinite (sampleRate) && sampleRate > 44100.0) ? sampleRate : 44100.0;
@@ -166,6 +190,8 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
     for (auto& rack : racks)
         rack->setSampleRate (rf);
+
+    makeSelectedBuffers();
 
     // Everything a block sets, at the new rate (synced lengths included), then
     // every ramp and glide ends at its target.
@@ -180,10 +206,12 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     delayLine.setModulationFrequency (globalRamps[PL::modulationFreq].target, rf);
     delayLine.setModulationDepth (globalRamps[PL::modulationDepth].target);
 
+    // No fade runs now: what no slot runs gives its buffers back.
     for (auto& rack : racks)
     {
         rack->resetCurrentUnits();
         rack->snapAllUnits();
+        rack->freeUnusedBuffers();
     }
 
     outputLimiter.prepare (rf);
@@ -463,6 +491,13 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
     const auto chunk = StateChunk::decode (data, size, presetOnly);
 
     {
+        // The units the state selects get their buffers before the audio thread sees them.
+        const juce::ScopedLock selection (selectionLock);
+
+        for (int rack = 0; rack < numRacks; ++rack)
+            for (int slot = 0; slot < FXRack::slotCount; ++slot)
+                racks[(size_t) rack]->makeBuffers (slot, chunk.slotTypes[rack * FXRack::slotCount + slot]);
+
         const juce::ScopedLock sl (getCallbackLock());
 
         for (int i = 0; i < StateChunkLayout::numValues; ++i)

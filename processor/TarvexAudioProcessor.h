@@ -27,6 +27,11 @@
     nor allocates. State and preset loads may arrive on any thread; they apply
     under the processor's callback lock, which JUCE's wrappers hold around
     every processBlock, so the audio thread never sees half a state.
+
+    A unit's buffers are made by the thread that selects it (setSlotType, a
+    state or preset load, prepareToPlay for what is selected) under the
+    selection lock, which the audio thread never takes; prepareToPlay frees
+    the buffers of units no slot runs.
 */
 class TarvexAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster
@@ -62,10 +67,11 @@ public:
     /** With 200 % feedback and freeze the delay can ring forever. */
     double getTailLengthSeconds() const override;
 
+    /** One program, the default preset: choosing it loads that preset. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    void setCurrentProgram (int) override { loadDefaultPreset(); }
+    const juce::String getProgramName (int) override { return juce::String (defaultPresetCategory) + "/" + defaultPresetName; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -80,7 +86,9 @@ public:
 
     //==============================================================================
     // Used by the editor.
-    void setSlotType (int rack, int slot, FXType type, bool changed) noexcept { slotTypes.set (rack, slot, type, changed); }
+    /** Selects a slot's unit: its buffers are made here, on the calling
+        thread, before the audio thread sees the new type. Not for the audio thread. */
+    void setSlotType (int rack, int slot, FXType type, bool changed);
     FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
     double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
     bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept
@@ -111,8 +119,18 @@ public:
 
     static constexpr int globalRampLength = 256;
 
+    /** The preset a new instance starts on (and the one program). */
+    static constexpr const char* defaultPresetCategory = "Basic";
+    static constexpr const char* defaultPresetName = "4th";
+
 private:
+    /** The default preset as it is on disk, or its embedded copy when the file is missing or unreadable. */
+    void loadDefaultPreset();
+
     void applyTimeFromParameters (bool snapSynced) noexcept;
+
+    /** Every selected unit has its buffers (selection lock held). */
+    void makeSelectedBuffers();
 
     /** The delay's length from Time and Sync at a rate: glides there, or jumps with snap. */
     void applyDelayTime (double rate, bool snap) noexcept;
@@ -135,6 +153,7 @@ private:
     // One piece of the block: the dry input, and the frames the racks and the delay run through.
     std::array<SimdFloat4, FXRack::maxPieceFrames> dryFrames, wetFrames;
     SlotTypeTable slotTypes;
+    juce::CriticalSection selectionLock; // taken before the callback lock, never by the audio thread
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};
     std::atomic<double> bpm { 120.0 };
     juce::AudioBuffer<float> bypassScratch;

@@ -33,6 +33,7 @@ public:
     UnitRig (FXType type, double sampleRate)
         : rate (sampleRate)
     {
+        rack->makeBuffers (0, type); // as the selecting thread does
         rack->setUnitType (0, type, false);
 
         for (int p = 0; p < 6; ++p)

@@ -4,7 +4,9 @@
 
     The audio thread allocates nothing once prepared: every parameter
     automated every block, transport running with tempo changes, slot types
-    switching, host bypass on and off, for every unit type in all twelve slots.
+    switching, state and preset loads, host bypass on and off, for every unit
+    type in all twelve slots. The units' buffers are made by the thread that
+    selects them, before the audio thread runs them.
 */
 
 #include "support/AllocationCounter.h"
@@ -58,7 +60,11 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
             setParameter (processor, i, random.nextFloat());
 
         if (block % 30 == 10)
-            processor.setSlotType (block % 3, block % 4, block % 2 == 0 ? fxEmpty : type, true);
+        {
+            const FXType chosen = block % 2 == 0 ? fxEmpty : type;
+            processor.setSlotType (block % 3, block % 4, chosen, true);
+            EXPECT_TRUE (processor.getRack (block % 3).getUnit (block % 4, chosen)->areBuffersOn());
+        }
 
         playHead.bpm = 60.0 + block;
         playHead.ppq = *playHead.ppq + 0.25;
@@ -82,4 +88,105 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllUnits, ProcessBlockAllocations, ::testing::Range (0, (int) numFXTypes),
-                          [] (const auto& row) { return juce::String (getFXTypeName (row.param)).removeCharacters (" ()").toStdString(); });
+                          [] (const auto& test) { return juce::String (getFXTypeName (test.param)).removeCharacters (" ()").toStdString(); });
+
+namespace
+{
+    /** Every unit's buffers are on exactly where its slot selects it (fades over). */
+    void expectBuffersOnlyWhereSelected (TarvexAudioProcessor& p)
+    {
+        for (int rack = 0; rack < 3; ++rack)
+            for (int slot = 0; slot < 4; ++slot)
+                for (int type = 1; type < numFXTypes; ++type)
+                    EXPECT_EQ (p.getRack (rack).getUnit (slot, type)->areBuffersOn(), p.getSlotType (rack, slot) == type)
+                        << "rack " << rack << " slot " << slot << " " << getFXTypeName (type);
+    }
+}
+
+TEST (ProcessBlockAllocations, NoneAfterStateAndPresetLoadsThatSwitchEverySlot)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocation counting is unavailable under the sanitizers";
+
+    // Saved states and preset bodies whose twelve slots run through every unit type.
+    constexpr int numLoads = 6;
+    std::vector<juce::MemoryBlock> loads;
+
+    for (int k = 0; k < numLoads; ++k)
+    {
+        TarvexAudioProcessor source;
+
+        for (int i = 0; i < 12; ++i)
+            source.setSlotType (i / 4, i % 4, 1 + (k * 12 + i) % (numFXTypes - 1), false);
+
+        loads.emplace_back();
+        source.writeStateChunk (loads.back(), k % 2 == 1);
+    }
+
+    TarvexAudioProcessor processor;
+    prepare (processor, 48000.0, 256);
+    expectBuffersOnlyWhereSelected (processor);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    long allocations = 0;
+
+    for (int block = 0; block < 4 * numLoads; ++block)
+    {
+        if (block % 4 == 0)
+        {
+            const auto& chunk = loads[(size_t) (block / 4)];
+            const bool preset = (block / 4) % 2 == 1;
+
+            if (preset)
+                processor.readStateChunk (chunk.getData(), (int) chunk.getSize(), true);
+            else
+                processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+            // Made by this (the loading) thread, before any block ran the new units.
+            for (int i = 0; i < 12; ++i)
+            {
+                const FXType type = processor.getSlotType (i / 4, i % 4);
+                EXPECT_NE (type, fxEmpty);
+                EXPECT_TRUE (processor.getRack (i / 4).getUnit (i % 4, type)->areBuffersOn()) << getFXTypeName (type);
+            }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 256; ++n)
+                buffer.setSample (ch, n, random.nextFloat() - 0.5f);
+
+        AllocationCounter::Scope scope;
+        processor.processBlock (buffer, midi);
+        allocations += scope.count();
+    }
+
+    EXPECT_EQ (allocations, 0);
+
+    // Preparing again gives back the buffers of the units no slot runs.
+    prepare (processor, 48000.0, 256);
+    expectBuffersOnlyWhereSelected (processor);
+}
+
+TEST (UnitBuffers, MadeOnlyForTheSelectedUnitsAndFreedWhenPreparedAgain)
+{
+    TarvexAudioProcessor processor;
+    expectBuffersOnlyWhereSelected (processor); // a new instance holds buffers for its preset's units only
+
+    for (int slot = 0; slot < 4; ++slot)
+        processor.setSlotType (rackPost, slot, fxEmpty, false);
+
+    processor.setSlotType (rackPost, 0, fxDelay, false);
+    processor.setSlotType (rackPost, 1, fxVibrato, false);
+    prepare (processor, 192000.0, 256);
+    expectBuffersOnlyWhereSelected (processor);
+
+    // A switch keeps the old unit's buffers while it may still be fading out.
+    processor.setSlotType (rackPost, 0, fxReverb, false);
+    EXPECT_TRUE (processor.getRack (rackPost).getUnit (0, fxReverb)->areBuffersOn());
+    EXPECT_TRUE (processor.getRack (rackPost).getUnit (0, fxDelay)->areBuffersOn());
+
+    prepare (processor, 48000.0, 256);
+    expectBuffersOnlyWhereSelected (processor);
+}

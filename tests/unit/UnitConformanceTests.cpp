@@ -32,7 +32,10 @@ namespace
         void select (FXType type, int slots = 1)
         {
             for (int s = 0; s < slots; ++s)
+            {
+                rack.makeBuffers (s, type); // as the selecting thread does
                 rack.setUnitType (s, type, false);
+            }
 
             rack.snapAllUnits();
             rack.resetCurrentUnits();
