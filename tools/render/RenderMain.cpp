@@ -12,9 +12,9 @@
 #include "PresetFiles.h"
 #include "RenderOptions.h"
 #include "TarvexHostState.h"
+#include "dsp/TempoDivision.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterSpec.h"
-#include "processor/TempoDivision.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
