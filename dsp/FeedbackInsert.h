@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "SimdMath.h"
+#include "SimdFloat4.h"
 
 /**
     What the main delay runs inside its feedback path (the Loop rack): one

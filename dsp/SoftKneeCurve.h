@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "SimdMath.h"
+#include "SimdKernels.h"
 
 /**
     The static soft-knee gain curve shared by the output limiter, the

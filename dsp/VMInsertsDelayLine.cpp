@@ -6,6 +6,7 @@
 #include "VMInsertsDelayLine.h"
 
 #include "Diagnostics.h"
+#include "SimdAlignedStorage.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "FeedbackInsert.h"
 #include "OutputLimiter.h"
 #include "ParameterSmoother.h"
-#include "SimdMath.h"
+#include "SimdBiquad.h"
 #include "VMWaveTableOscillator.h"
 
 #include <juce_core/juce_core.h>

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "../dsp/SimdMath.h"
+#include "../dsp/SimdBiquad.h"
 
 /**
     One stage of the four-band crossover: a pair of second-order Butterworth

@@ -4,6 +4,7 @@
 */
 
 #include "CompressorCore.h"
+#include "../dsp/SimdKernels.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "FXDelayLine.h"
 
 #include "../dsp/Diagnostics.h"
+#include "../dsp/SimdAlignedStorage.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "../dsp/SimdMath.h"
+#include "../dsp/SimdFloat4.h"
 
 #include <juce_core/juce_core.h>
 

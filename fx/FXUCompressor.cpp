@@ -5,6 +5,7 @@
 
 #include "FXUCompressor.h"
 #include "UnitParameters.h"
+#include "../dsp/Decibels.h"
 
 #include <cmath>
 

@@ -8,6 +8,7 @@
 #include "../dsp/ParameterSmoother.h"
 #include "CompressorCore.h"
 #include "FXUnit.h"
+#include "../dsp/SimdBiquad.h"
 
 /**
     Compressor: ratio 10 with a 2 dB soft knee, left and right compressed

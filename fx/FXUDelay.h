@@ -9,6 +9,7 @@
 #include "../dsp/ParameterSmoother.h"
 #include "FXDelayLine.h"
 #include "FXUnit.h"
+#include "../dsp/SimdBiquad.h"
 
 /**
     Feedback delay of 50 ms to 1 s (or a tempo division of the host tempo)

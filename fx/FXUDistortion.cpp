@@ -6,6 +6,7 @@
 #include "FXUDistortion.h"
 #include "UnitParameters.h"
 #include "Saturation.h"
+#include "../dsp/Decibels.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "FXUnit.h"
 #include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
+#include "../dsp/SimdBiquad.h"
 
 #include <juce_core/juce_core.h>
 

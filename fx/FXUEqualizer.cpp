@@ -5,6 +5,7 @@
 
 #include "FXUEqualizer.h"
 #include "UnitParameters.h"
+#include "../dsp/Decibels.h"
 
 namespace
 {

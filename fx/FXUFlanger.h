@@ -9,6 +9,7 @@
 #include "FXUnit.h"
 #include "UnitLFOs.h"
 #include "UnitParameters.h"
+#include "../dsp/SimdBiquad.h"
 
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
 #include "UnitLFOs.h"
+#include "../dsp/SimdBiquad.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,6 +5,7 @@
 
 #include "FXUPitchShift.h"
 #include "UnitParameters.h"
+#include "../dsp/SimdAlignedStorage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,7 @@
 
 #include "../dsp/ParameterSmoother.h"
 #include "FXUnit.h"
+#include "../dsp/SimdBiquad.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,6 +4,7 @@
 */
 
 #include "FXUTapeSaturation.h"
+#include "../dsp/Decibels.h"
 
 #include <cmath>
 

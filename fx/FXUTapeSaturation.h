@@ -9,6 +9,7 @@
 #include "BandSplitter.h"
 #include "FXUnit.h"
 #include "UnitParameters.h"
+#include "../dsp/SimdBiquad.h"
 
 /**
     Tape saturation: each channel is split into four bands (crossovers at

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "../dsp/SimdMath.h"
+#include "../dsp/SimdFloat4.h"
 #include "FXUnitDescription.h"
 
 /** Effect unit type id: 0 is the empty unit, 1..18 the effect units. */

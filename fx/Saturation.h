@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "../dsp/SimdMath.h"
+#include "../dsp/SimdKernels.h"
 
 /**
     The exponential soft clipper of the Booster and the Distortion, lane by lane:

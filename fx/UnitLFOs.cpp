@@ -4,6 +4,7 @@
 */
 
 #include "UnitLFOs.h"
+#include "../dsp/SimdKernels.h"
 
 #include <array>
 #include <cmath>

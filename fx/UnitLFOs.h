@@ -6,7 +6,7 @@
 #pragma once
 
 #include "../dsp/ParameterSmoother.h"
-#include "../dsp/SimdMath.h"
+#include "../dsp/SimdFloat4.h"
 
 /**
     Four-lane low-frequency oscillator over a 10000-point unipolar sine table

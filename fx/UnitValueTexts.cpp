@@ -14,6 +14,7 @@
 #include "FXUPhaser.h"
 #include "FXUPitchShift.h"
 #include "FXUTapeSaturation.h"
+#include "../dsp/Decibels.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 */
 
-#include <dsp/SimdMath.h>
+#include <dsp/SimdBiquad.h>
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "ToneUnitsTestSupport.h"
 #include "UnitParameterChecks.h"
 
+#include <dsp/SimdBiquad.h>
 #include <fx/FXRack.h>
 
 #include <gtest/gtest.h>

@@ -3,7 +3,9 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 */
 
-#include <dsp/SimdMath.h>
+#include <dsp/Decibels.h>
+#include <dsp/SimdAlignedStorage.h>
+#include <dsp/SimdKernels.h>
 
 #include <gtest/gtest.h>
 
