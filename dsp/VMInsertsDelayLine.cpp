@@ -191,7 +191,7 @@ void VMInsertsDelayLine::setModulationDepth (float frames) noexcept
     depthOn = depthSamples > 0.0f;
 }
 
-void VMInsertsDelayLine::readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept
+inline void VMInsertsDelayLine::readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept
 {
     const SimdFloat4 f = buffer[readIndex];
     plain = oneMinusFraction * f + fraction * previousFrame;

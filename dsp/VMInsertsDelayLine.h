@@ -74,7 +74,7 @@ public:
     const VMWaveTableOscillator& getOscillator() const noexcept { return oscillator; }
 
 private:
-    void readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept;
+    inline void readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept;
     int wrapIndex (int index) const noexcept;
     void reportInvalidReadIndex() noexcept;
 

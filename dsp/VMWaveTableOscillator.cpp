@@ -27,34 +27,17 @@ void VMWaveTableOscillator::setIncrement (float entriesPerFrame) noexcept
                     : 0.0f;
 }
 
-float VMWaveTableOscillator::getNextSample() noexcept
+void VMWaveTableOscillator::recoverPhase() noexcept
 {
-    if (! (phase >= 0.0f && phase < (float) tableSize))
+    // Only reachable through a corrupted phase; wrap it back and say so once.
+    if (! reportedInvalidIndex)
     {
-        // Only reachable through a corrupted phase; wrap it back and say so once.
-        if (! reportedInvalidIndex)
-        {
-            reportedInvalidIndex = true;
-            Diagnostics::raise (Diagnostics::oscillatorInvalidIndex);
-        }
-
-        phase = std::isfinite (phase) ? std::fmod (std::fmod (phase, (float) tableSize) + (float) tableSize, (float) tableSize)
-                                      : 0.0f;
-        if (! (phase < (float) tableSize))
-            phase = 0.0f;
+        reportedInvalidIndex = true;
+        Diagnostics::raise (Diagnostics::oscillatorInvalidIndex);
     }
 
-    int i = (int) phase;
-    const float f = phase - (float) i;
-    int i1 = i + 1;
-    if (i1 >= tableSize)
-        i1 -= tableSize;
-
-    const float result = std::fma (f, table[(size_t) i1], (1.0f - f) * table[(size_t) i]);
-
-    phase += increment;
-    if (phase >= (float) tableSize)
-        phase -= (float) tableSize;
-
-    return result;
+    phase = std::isfinite (phase) ? std::fmod (std::fmod (phase, (float) tableSize) + (float) tableSize, (float) tableSize)
+                                  : 0.0f;
+    if (! (phase < (float) tableSize))
+        phase = 0.0f;
 }

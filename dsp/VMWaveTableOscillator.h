@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 /**
     The sine that modulates the main delay's read position: a 65536-entry
     unipolar sine table (0..1, starting at 0.5 and rising), read with linear
@@ -20,7 +22,25 @@ public:
     VMWaveTableOscillator();
 
     /** The next value in 0..1; advances the phase by the increment. */
-    float getNextSample() noexcept;
+    float getNextSample() noexcept
+    {
+        if (! (phase >= 0.0f && phase < (float) tableSize))
+            recoverPhase();
+
+        const int i = (int) phase;
+        const float f = phase - (float) i;
+        int i1 = i + 1;
+        if (i1 >= tableSize)
+            i1 -= tableSize;
+
+        const float result = std::fma (f, table[(size_t) i1], (1.0f - f) * table[(size_t) i]);
+
+        phase += increment;
+        if (phase >= (float) tableSize)
+            phase -= (float) tableSize;
+
+        return result;
+    }
 
     /** Entries per frame. Non-finite or negative increments are treated as 0. */
     void setIncrement (float entriesPerFrame) noexcept;
@@ -30,6 +50,9 @@ public:
     float getTableValue (int index) const noexcept { return table[(size_t) (index & (tableSize - 1))]; }
 
 private:
+    /** Wraps a corrupted phase back into the table and says so once. */
+    void recoverPhase() noexcept;
+
     juce::HeapBlock<float> table;
     float phase = 0.0f;
     float increment = 0.0f;
