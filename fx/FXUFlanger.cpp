@@ -43,6 +43,8 @@ void FXUFlanger::setSampleRate (float rate)
 {
     if (timeScale.setSampleRate (rate))
         FXUnit::setSampleRate (rate);
+
+    toneDesign.invalidate();
 }
 
 float FXUFlanger::getParameter (int index)
@@ -80,7 +82,10 @@ void FXUFlanger::process (SimdFloat4* frames, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (ramps[toneParameter].getNextValue()))));
+        const float tone = ramps[toneParameter].getNextValue();
+
+        if (toneDesign.changed ({ tone }))
+            toneFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (timeScale.rate, SimdFloat4 (toneHzFor (tone))));
 
         // Speed Hz.
         lfo.setFrequency (SimdFloat4 (ramps[speedParameter].getNextValue()), timeScale.rate);

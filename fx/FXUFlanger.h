@@ -5,11 +5,12 @@
 
 #pragma once
 
+#include "../dsp/DesignInputs.h"
+#include "../dsp/SimdBiquad.h"
 #include "FXDelayLine.h"
 #include "FXUnit.h"
 #include "UnitLFOs.h"
 #include "UnitParameters.h"
-#include "../dsp/SimdBiquad.h"
 
 #include <cmath>
 
@@ -54,6 +55,7 @@ protected:
 private:
     DelayTimeScale timeScale; // the delays are times: 15 to 215 frames at 44100 Hz
     SimdBiquad toneFilter;
+    DesignInputs<1> toneDesign; // Tone
     UnitParameterRamps<numParameters> ramps;
     FXDelayLine line;
     WavetableLFO lfo;

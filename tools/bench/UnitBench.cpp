@@ -61,9 +61,9 @@ BENCHMARK (BM_AllTwelveSlotsHeaviest)->Unit (benchmark::kMillisecond);
 static void BM_TwelveCostliestUnitTypes (benchmark::State& state)
 {
     TarvexAudioProcessor processor;
-    const FXType costliest[] = { fxMultibandGate, fxTapeSaturation, fxVibrato, fxDistortion,
-                                 fxTremolo, fxEqualizer, fxCompressor, fxFilter,
-                                 fxPhaser, fxBooster, fxReverb, fxDelay };
+    const FXType costliest[] = { fxMultibandGate, fxTapeSaturation, fxVibrato, fxTremolo,
+                                 fxDistortion, fxReverb, fxCompressor, fxPhaser,
+                                 fxFlanger, fxChorus, fxDelay, fxFilter };
 
     for (int rack = 0; rack < 3; ++rack)
         for (int slot = 0; slot < 4; ++slot)

@@ -36,9 +36,9 @@ namespace
         --per-unit (all twelve slots of one type). Update this from such a run
         as the units change. */
     const char* const heavySlots[12] = {
-        "Multiband Gate", "Tape Saturation", "Vibrato", "Distortion",
-        "Tremolo", "Equalizer", "Compressor", "Filter",
-        "Phaser", "Booster", "Reverb", "Delay"
+        "Multiband Gate", "Tape Saturation", "Vibrato", "Tremolo",
+        "Distortion", "Reverb", "Compressor", "Phaser",
+        "Flanger", "Chorus", "Delay", "Filter"
     };
 
     int unitTypeByName (const juce::String& name)
