@@ -7,8 +7,6 @@
 
 #include "Diagnostics.h"
 
-#include "../fx/FXRack.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -237,7 +235,7 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
         out = in;
 
     if (! direct && loopRack != nullptr)
-        loopRack->process (out);
+        loopRack->processFeedbackFrame (out);
 
     SimdFloat4 feedback = lowPass.processSample (highPass.processSample (out));
 
@@ -258,7 +256,7 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
             out = s;
 
             if (loopRack != nullptr)
-                loopRack->process (out);
+                loopRack->processFeedbackFrame (out);
 
             buffer[writeIndex] = out;
         }

@@ -5,14 +5,13 @@
 
 #pragma once
 
+#include "FeedbackInsert.h"
 #include "OutputLimiter.h"
 #include "ParameterSmoother.h"
 #include "SimdMath.h"
 #include "VMWaveTableOscillator.h"
 
 #include <juce_core/juce_core.h>
-
-class FXRack;
 
 /**
     The plug-in's main delay: a circular buffer of 4-lane frames with a
@@ -49,7 +48,8 @@ public:
 
     SimdFloat4 processFrame (const SimdFloat4& in) noexcept;
 
-    void setLoopRack (FXRack* rack) noexcept { loopRack = rack; }
+    /** What runs inside the feedback path (the Loop rack), or nullptr. */
+    void setLoopRack (FeedbackInsert* rack) noexcept { loopRack = rack; }
 
     // Modulation and feedback state, written by the processor per block or frame.
     void setFeedbackGain (float gain) noexcept { feedbackGain = SimdFloat4 (gain); }
@@ -93,7 +93,7 @@ private:
     int freezeCounter = 0;
     ParameterSmoother freezeGain;
     int fadeLength = 0;
-    FXRack* loopRack = nullptr;
+    FeedbackInsert* loopRack = nullptr;
     float sampleRate = 0.0f;
     float normalisedTime = 0.0f;
     ParameterSmoother timeRamp;

@@ -59,6 +59,9 @@ public:
     float nextAmount() noexcept { return amountRamp.getNextValue(); }
     SimdFloat4 nextSine() noexcept { return lfo.next(); }
 
+    /** The sines of the next two frames, as two calls of nextSine() give them. */
+    void nextSinePair (SimdFloat4& first, SimdFloat4& second) noexcept { lfo.nextPair (first, second); }
+
     static float frequencyHzFor (float value) noexcept { return 9.5f * value + 0.5f; }
 
     /** Duty as the percent the shape leans either way: -100 .. 100. */

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../processor/TempoDivision.h"
+#include "../dsp/TempoDivision.h"
 
 FXRack::FXRack()
 {
@@ -28,13 +28,24 @@ FXRack::FXRack()
 
 FXRack::~FXRack() = default;
 
-void FXRack::process (SimdFloat4& frame) noexcept
+void FXRack::process (SimdFloat4* frames, int count) noexcept
 {
-    if (! anyUnitSelected && crossfadesRunning == 0 && ! typeChanged)
+    if (! hasWork())
+        return;
+
+    for (int start = 0; start < count; start += maxPieceFrames)
+        processPiece (frames + start, juce::jmin (maxPieceFrames, count - start));
+}
+
+void FXRack::processPiece (SimdFloat4* frames, int count) noexcept
+{
+    if (! hasWork())
         return;
 
     typeChanged = false;
 
+    // Slots and bypasses change between blocks only, so each slot's state
+    // holds for the whole piece.
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
         const SlotState state = stateOfSlot (slot);
@@ -51,10 +62,10 @@ void FXRack::process (SimdFloat4& frame) noexcept
             fade.remaining = crossfadeLength;
         }
 
-        if (fade.remaining > 0)
-            processCrossfade (slot, frame);
-        else
-            runSlot (slot, state, frame);
+        const int faded = fade.remaining > 0 ? processCrossfade (slot, frames, count) : 0;
+
+        if (faded < count)
+            runSlot (slot, state, frames + faded, count - faded);
     }
 }
 
@@ -64,62 +75,81 @@ FXRack::SlotState FXRack::stateOfSlot (size_t slot) const noexcept
     return { type, type != fxEmpty && units[slot][(size_t) type]->isBypassed() };
 }
 
-void FXRack::runSlot (size_t slot, const SlotState& state, SimdFloat4& frame) noexcept
+void FXRack::runSlot (size_t slot, const SlotState& state, SimdFloat4* frames, int count) noexcept
 {
     if (state.type == fxEmpty)
-        return; // the empty unit leaves the frame as it is
+        return; // the empty unit leaves the frames as they are
 
     FXUnit* u = units[slot][(size_t) state.type].get();
 
     if (state.bypassed)
-        u->processBypassed (&frame, 1);
+        u->processBypassed (frames, count);
     else
-        processUnit (*u, frame);
+        processUnit (*u, frames, count);
 }
 
-void FXRack::processUnit (FXUnit& u, SimdFloat4& frame) noexcept
+void FXRack::processUnit (FXUnit& u, SimdFloat4* frames, int count) noexcept
 {
-    u.process (&frame, 1);
+    if (count > 1)
+        std::copy (frames, frames + count, unitInput.begin());
 
-    if (! simdAllFinite (frame))
+    for (int start = 0;;)
     {
+        u.process (frames + start, count - start);
+
+        int bad = start;
+
+        while (bad < count && simdAllFinite (frames[bad]))
+            ++bad;
+
+        if (bad == count)
+            return;
+
         // An infinity or NaN from a unit is silence, and the unit starts
-        // afresh so none of its state keeps it.
-        frame = simdZeroNonFinite (frame);
+        // afresh so none of its state keeps it; it runs again from the next frame.
+        frames[bad] = simdZeroNonFinite (frames[bad]);
         u.reset();
+        start = bad + 1;
+        std::copy (unitInput.begin() + start, unitInput.begin() + count, frames + start);
     }
 }
 
-void FXRack::processCrossfade (size_t slot, SimdFloat4& frame) noexcept
+int FXRack::processCrossfade (size_t slot, SimdFloat4* frames, int count) noexcept
 {
     auto& fade = crossfades[slot];
-    SimdFloat4 oldOut = frame;
-    SimdFloat4 newOut = frame;
+    const int length = juce::jmin (fade.remaining, count);
+    SimdFloat4* oldOut = fadeFrom.data();
+    SimdFloat4* newOut = fadeTo.data();
+    std::copy (frames, frames + length, oldOut);
+    std::copy (frames, frames + length, newOut);
 
     if (fade.from.type == fade.to.type)
     {
         // Only the bypass changed: the unit runs once, its output against its input.
-        SimdFloat4 processed = frame;
-        processUnit (*units[slot][(size_t) fade.to.type], processed);
-        (fade.from.bypassed ? newOut : oldOut) = processed;
+        processUnit (*units[slot][(size_t) fade.to.type], fade.from.bypassed ? newOut : oldOut, length);
     }
     else
     {
-        runSlot (slot, fade.from, oldOut);
-        runSlot (slot, fade.to, newOut);
+        runSlot (slot, fade.from, oldOut, length);
+        runSlot (slot, fade.to, newOut, length);
     }
 
-    --fade.remaining;
-    // A raised-cosine fade: neither the level nor its slope jumps at either end.
-    const double progress = (double) (crossfadeLength - fade.remaining) / (double) crossfadeLength;
-    const float g = (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * progress));
-    frame = oldOut + SimdFloat4 (g) * (newOut - oldOut);
+    for (int i = 0; i < length; ++i)
+    {
+        --fade.remaining;
+        // A raised-cosine fade: neither the level nor its slope jumps at either end.
+        const double progress = (double) (crossfadeLength - fade.remaining) / (double) crossfadeLength;
+        const float g = (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * progress));
+        frames[i] = oldOut[i] + SimdFloat4 (g) * (newOut[i] - oldOut[i]);
+    }
 
     if (fade.remaining == 0)
     {
-        frame = newOut;
+        frames[length - 1] = newOut[length - 1];
         --crossfadesRunning;
     }
+
+    return length;
 }
 
 void FXRack::endCrossfades() noexcept
@@ -151,6 +181,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
     anyUnitSelected = std::any_of (selectedTypes.begin(), selectedTypes.end(), [] (FXType t) { return t != fxEmpty; });
 
     FXUnit* u = getCurrentUnit (slot);
+    jassert (u->areBuffersOn()); // made by the selecting thread (makeBuffers)
     u->reset();
 
     if (fadeIn)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FXCatalog.h"
+#include "../dsp/FeedbackInsert.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,7 +35,7 @@ enum RackPosition : int
     to its new one over about 10 ms (both run meanwhile); once the fade is
     over the slot runs exactly as if it had always been in its new state.
 */
-class FXRack
+class FXRack final : public FeedbackInsert
 {
 public:
     static constexpr int slotCount = 4;
@@ -43,10 +44,23 @@ public:
     static constexpr int bypassParameter = 6; // per-slot index of the bypass
 
     FXRack();
-    ~FXRack();
+    ~FXRack() override;
+
+    /** Frames a rack runs through a unit in one call; longer blocks go in pieces. */
+    static constexpr int maxPieceFrames = 256;
 
     /** Runs one frame through the four slots in order, in place. */
-    void process (SimdFloat4& frame) noexcept;
+    void process (SimdFloat4& frame) noexcept
+    {
+        if (hasWork())
+            processPiece (&frame, 1);
+    }
+
+    void processFeedbackFrame (SimdFloat4& frame) noexcept override { process (frame); }
+
+    /** Runs frames through the four slots in order, in place: one unit call
+        per slot and piece, with the same output as running them one by one. */
+    void process (SimdFloat4* frames, int count) noexcept;
 
     /** Switches a slot to another unit: the new one is reset and, with fadeIn,
         faded in. Nothing happens when the slot already runs that type. */
@@ -145,16 +159,22 @@ private:
         int remaining = 0;
     };
 
+    /** False while every slot is Empty and no fade runs: the frames pass unchanged. */
+    bool hasWork() const noexcept { return anyUnitSelected || crossfadesRunning != 0 || typeChanged; }
+
     SlotState stateOfSlot (size_t slot) const noexcept;
-    void runSlot (size_t slot, const SlotState& state, SimdFloat4& frame) noexcept;
-    static void processUnit (FXUnit& u, SimdFloat4& frame) noexcept;
-    void processCrossfade (size_t slot, SimdFloat4& frame) noexcept;
+    void processPiece (SimdFloat4* frames, int count) noexcept;
+    void runSlot (size_t slot, const SlotState& state, SimdFloat4* frames, int count) noexcept;
+    void processUnit (FXUnit& u, SimdFloat4* frames, int count) noexcept;
+    int processCrossfade (size_t slot, SimdFloat4* frames, int count) noexcept;
     void endCrossfades() noexcept;
 
     float sampleRate = 44100.0f;
     std::array<std::array<std::unique_ptr<FXUnit>, numFXTypes>, slotCount> units;
     std::array<FXType, slotCount> selectedTypes {};
     std::array<Crossfade, slotCount> crossfades {};
+    // A unit's input, kept to run again after a non-finite output; a fade's two outputs.
+    std::array<SimdFloat4, maxPieceFrames> unitInput, fadeFrom, fadeTo;
     int crossfadeLength = 441;
     int crossfadesRunning = 0;
     bool typeChanged = false;

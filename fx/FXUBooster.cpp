@@ -29,6 +29,8 @@ void FXUBooster::setSampleRate (float rate)
 {
     FXUnit::setSampleRate (rate);
     rateInLanes = SimdFloat4 (rate);
+    lowShelfDesign.invalidate();
+    highShelfDesign.invalidate();
 }
 
 float FXUBooster::getParameter (int index)
@@ -60,8 +62,11 @@ void FXUBooster::process (SimdFloat4* frames, int count)
         const float treble = ramps[trebleParameter].getNextValue();
         const float boost = ramps[boostParameter].getNextValue();
 
-        lowShelf.setCoefficients (SimdBiquadCoefficients::makeLowShelf (rateInLanes, bassFrequency, slope, SimdFloat4 (1.0f + 5.0f * bass)));
-        highShelf.setCoefficients (SimdBiquadCoefficients::makeHighShelf (rateInLanes, trebleFrequency, slope, SimdFloat4 (1.0f + 5.0f * treble)));
+        if (lowShelfDesign.changed ({ bass }))
+            lowShelf.setCoefficients (SimdBiquadCoefficients::makeLowShelf (rateInLanes, bassFrequency, slope, SimdFloat4 (1.0f + 5.0f * bass)));
+
+        if (highShelfDesign.changed ({ treble }))
+            highShelf.setCoefficients (SimdBiquadCoefficients::makeHighShelf (rateInLanes, trebleFrequency, slope, SimdFloat4 (1.0f + 5.0f * treble)));
 
         const SimdFloat4 x = highShelf.processSample (lowShelf.processSample (frames[i]));
         frames[i] = (1.0f + 5.0f * boost) * exponentialSaturate (x, 0.5f * boost);

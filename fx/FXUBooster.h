@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/DesignInputs.h"
 #include "UnitParameters.h"
 
 #include <juce_core/juce_core.h>
@@ -44,6 +45,7 @@ public:
 private:
     SimdFloat4 rateInLanes { 44100.0f };
     SimdBiquad lowShelf, highShelf;
+    DesignInputs<1> lowShelfDesign, highShelfDesign; // Bass, Treble
     UnitParameterRamps<numParameters> ramps;
     static constexpr FXUnitDescription description { "Booster", 3, {
         { "Boost", "", 0.0f },

@@ -195,10 +195,11 @@ void FXUDelay::process (SimdFloat4* frames, int count)
 {
     const float rate = rateVector.lane0();
 
-    // The glide restarts every call: with one-frame calls the delay moves each
-    // frame by 1/N of the remaining distance, a 0.2 s exponential approach.
+    // The glide restarts every frame: the delay moves each frame by 1/N of the
+    // remaining distance, a 0.2 s exponential approach, however long the call.
     const float d = targetDelayFrames();
-    delayGlide.restart (SimdFloat4 (d, d, 0.0f, 0.0f), juce::jmax (1, (int) (0.2f * rate)));
+    const SimdFloat4 glideTarget (d, d, 0.0f, 0.0f);
+    const int glideFrames = juce::jmax (1, (int) (0.2f * rate));
 
     for (auto* r : { &feedbackGain, &lpFrequency, &hpFrequency })
         r->setRampLength (blockRampFrames (count));
@@ -209,6 +210,7 @@ void FXUDelay::process (SimdFloat4* frames, int count)
 
     for (int i = 0; i < count; ++i)
     {
+        delayGlide.restart (glideTarget, glideFrames);
         line.setDelay (delayGlide.next());
         designFilters (lpFrequency.getNextValue(), hpFrequency.getNextValue());
 

@@ -57,7 +57,7 @@ private:
     float freeDelayFrames() const noexcept;
     void designFilters (float lowPassHz, float highPassHz) noexcept;
 
-    /** Four-lane ramp of the delay in frames, restarted at every call with
+    /** Four-lane ramp of the delay in frames, restarted at every frame with
         1/length of the remaining distance per frame. It keeps the distance
         to the target rather than the position, so the approach never stalls
         short of the target through float rounding near a long delay. */

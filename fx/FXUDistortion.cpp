@@ -35,6 +35,8 @@ void FXUDistortion::reset()
 void FXUDistortion::setSampleRate (float rate)
 {
     sampleRate = rate;
+    toneDesign.invalidate();
+    lowPassDesign.invalidate();
 }
 
 float FXUDistortion::getParameter (int index)
@@ -118,11 +120,15 @@ void FXUDistortion::process (SimdFloat4* frames, int count)
         const float h = driveRamp.getNextValue();
         const float o = toneRamp.getNextValue();
 
-        toneFilter.setCoefficients (SimdBiquadCoefficients::makePeak (rate, SimdFloat4 (o), peakQ, SimdFloat4 (5.0f * h + 1.0f)));
+        if (toneDesign.changed ({ o, h }))
+            toneFilter.setCoefficients (SimdBiquadCoefficients::makePeak (rate, SimdFloat4 (o), peakQ, SimdFloat4 (5.0f * h + 1.0f)));
 
-        const auto lowPass = SimdBiquadCoefficients::makeLowPass (rate, SimdFloat4 (toneRamp.current), lowPassQ);
-        toneLowPassA.setCoefficients (lowPass);
-        toneLowPassB.setCoefficients (lowPass);
+        if (lowPassDesign.changed ({ toneRamp.current }))
+        {
+            const auto lowPass = SimdBiquadCoefficients::makeLowPass (rate, SimdFloat4 (toneRamp.current), lowPassQ);
+            toneLowPassA.setCoefficients (lowPass);
+            toneLowPassB.setCoefficients (lowPass);
+        }
 
         // high-gain exponential clipper
         const SimdFloat4 p = toneFilter.processSample (x);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
 
 #include <juce_core/juce_core.h>
@@ -64,6 +65,8 @@ private:
     static constexpr auto defaults = description.defaults<3>();
 
     SimdBiquad preFilter, toneFilter, toneLowPassA, toneLowPassB;
+    DesignInputs<2> toneDesign;    // tone frequency, drive
+    DesignInputs<1> lowPassDesign; // tone frequency
     bool reducedDrive = false;
     float drive = defaults[driveParameter];
     float tone = defaults[toneParameter];

@@ -41,6 +41,11 @@ void FXUEqualizer::setSampleRate (float rate)
 {
     FXUnit::setSampleRate (rate);
     rateInLanes = SimdFloat4 (rate);
+
+    loCutDesign.invalidate();
+    hiCutDesign.invalidate();
+    loShelfDesign.invalidate();
+    hiShelfDesign.invalidate();
 }
 
 float FXUEqualizer::getParameter (int index)
@@ -92,17 +97,28 @@ void FXUEqualizer::process (SimdFloat4* frames, int count)
 
     for (int n = 0; n < count; ++n)
     {
-        loCut.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (rateInLanes, SimdFloat4 (ramps[loCutParameter].getNextValue())));
+        // Each filter is designed again only when its own settings moved.
+        const float loCutHz = ramps[loCutParameter].getNextValue();
+
+        if (loCutDesign.changed ({ loCutHz }))
+            loCut.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (rateInLanes, SimdFloat4 (loCutHz)));
 
         const float loShelfHz = ramps[loShelfParameter].getNextValue();
-        const float loGain = decibelsToGain (ramps[loGainParameter].getNextValue());
-        loShelf.setCoefficients (SimdBiquadCoefficients::makeLowShelf (rateInLanes, SimdFloat4 (loShelfHz), slope, SimdFloat4 (loGain)));
+        const float loGainDb = ramps[loGainParameter].getNextValue();
+
+        if (loShelfDesign.changed ({ loShelfHz, loGainDb }))
+            loShelf.setCoefficients (SimdBiquadCoefficients::makeLowShelf (rateInLanes, SimdFloat4 (loShelfHz), slope, SimdFloat4 (decibelsToGain (loGainDb))));
 
         const float hiShelfHz = ramps[hiShelfParameter].getNextValue();
-        const float hiGain = decibelsToGain (ramps[hiGainParameter].getNextValue());
-        hiShelf.setCoefficients (SimdBiquadCoefficients::makeHighShelf (rateInLanes, SimdFloat4 (hiShelfHz), slope, SimdFloat4 (hiGain)));
+        const float hiGainDb = ramps[hiGainParameter].getNextValue();
 
-        hiCut.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateInLanes, SimdFloat4 (ramps[hiCutParameter].getNextValue())));
+        if (hiShelfDesign.changed ({ hiShelfHz, hiGainDb }))
+            hiShelf.setCoefficients (SimdBiquadCoefficients::makeHighShelf (rateInLanes, SimdFloat4 (hiShelfHz), slope, SimdFloat4 (decibelsToGain (hiGainDb))));
+
+        const float hiCutHz = ramps[hiCutParameter].getNextValue();
+
+        if (hiCutDesign.changed ({ hiCutHz }))
+            hiCut.setCoefficients (SimdBiquadCoefficients::makeButterworthLowPass (rateInLanes, SimdFloat4 (hiCutHz)));
 
         frames[n] = hiCut.processSample (hiShelf.processSample (loShelf.processSample (loCut.processSample (frames[n]))));
     }

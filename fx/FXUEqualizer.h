@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
 
 #include <juce_core/juce_core.h>
@@ -60,6 +61,8 @@ private:
 
     SimdFloat4 rateInLanes { 44100.0f };
     SimdBiquad loCut, loShelf, hiShelf, hiCut;
+    DesignInputs<1> loCutDesign, hiCutDesign; // cutoff
+    DesignInputs<2> loShelfDesign, hiShelfDesign; // frequency, gain in dB
     float values[numParameters] { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     ParameterSmoother ramps[numParameters];
 

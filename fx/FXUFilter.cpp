@@ -78,6 +78,7 @@ void FXUFilter::setSampleRate (float rate)
 {
     FXUnit::setSampleRate (rate);
     rateInLanes = SimdFloat4 (rate);
+    cascadeDesign.invalidate();
 }
 
 float FXUFilter::getParameter (int index)
@@ -120,6 +121,21 @@ float FXUFilter::toDisplayValue (int index, float value)
     }
 }
 
+void FXUFilter::designCascades (float frequency, float q) noexcept
+{
+    const SimdFloat4 f (frequency), qv (q);
+    const auto lowPass = SimdBiquadCoefficients::makeLowPass (rateInLanes, f, qv);
+    const auto highPass = SimdBiquadCoefficients::makeHighPass (rateInLanes, f, qv);
+    const auto bandPass = SimdBiquadCoefficients::makeBandPass (rateInLanes, f, qv);
+
+    for (int k = 0; k < maxStages; ++k)
+    {
+        lowPassStages[k].setCoefficients (lowPass);
+        highPassStages[k].setCoefficients (highPass);
+        bandPassStages[k].setCoefficients (bandPass);
+    }
+}
+
 void FXUFilter::process (SimdFloat4* frames, int count)
 {
     if (frames == nullptr || count <= 0)
@@ -136,10 +152,11 @@ void FXUFilter::process (SimdFloat4* frames, int count)
         // resonance above the Butterworth Q, reduced as stages are added
         const float qe = std::fma (q - sqrtHalf, 1.0f - 0.85f * b, sqrtHalf);
 
-        const SimdFloat4 f (frequencyRamp.getNextValue()), qv (qe);
-        const auto lowPass = SimdBiquadCoefficients::makeLowPass (rateInLanes, f, qv);
-        const auto highPass = SimdBiquadCoefficients::makeHighPass (rateInLanes, f, qv);
-        const auto bandPass = SimdBiquadCoefficients::makeBandPass (rateInLanes, f, qv);
+        const float f = frequencyRamp.getNextValue();
+
+        // The three cascades are designed again only when cutoff or Q moved.
+        if (cascadeDesign.changed ({ f, qe }))
+            designCascades (f, qe);
 
         const float t = typeRamp.getNextValue();
 
@@ -149,10 +166,6 @@ void FXUFilter::process (SimdFloat4* frames, int count)
 
         for (int k = 0; k < maxStages; ++k)
         {
-            lowPassStages[k].setCoefficients (lowPass);
-            highPassStages[k].setCoefficients (highPass);
-            bandPassStages[k].setCoefficients (bandPass);
-
             low[k + 1] = lowPassStages[k].processSample (low[k]);
             high[k + 1] = highPassStages[k].processSample (high[k]);
             band[k + 1] = bandPassStages[k].processSample (band[k]);

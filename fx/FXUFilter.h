@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FXUnit.h"
+#include "../dsp/DesignInputs.h"
 #include "../dsp/ParameterSmoother.h"
 
 #include <juce_core/juce_core.h>
@@ -15,7 +16,7 @@
     a slope of one to four cascaded second-order stages (12 to 48 dB per octave).
 
     Three cascades of four biquads (low, band, high) run side by side on every
-    frame, whatever the settings; the output crossfades between adjacent stage
+    frame, whatever the settings (designed again only while cutoff or Q move); the output crossfades between adjacent stage
     counts and between adjacent types, so the slope and the type change smoothly
     while their ramps move and switching needs no warm-up. The resonance above
     the Butterworth Q shrinks as the slope grows, to 15 % at four stages.
@@ -65,10 +66,13 @@ private:
     } };
     static constexpr auto defaults = description.defaults<4>();
 
+    void designCascades (float frequency, float q) noexcept;
+
     ParameterSmoother frequencyRamp, qRamp, typeRamp, ordersRamp, orderBlendRamp;
     float values[numParameters] { 1.0f, 0.0f, 0.0f, 0.0f };
     SimdBiquad highPassStages[maxStages], lowPassStages[maxStages], bandPassStages[maxStages];
     SimdFloat4 rateInLanes { 44100.0f };
+    DesignInputs<2> cascadeDesign; // cutoff, Q
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXUFilter)
 };

@@ -31,6 +31,7 @@ void FXUReverb::makeBuffers()
     reverb = std::make_unique<juce::Reverb>();
     reverb->setParameters (params);
     reverb->setSampleRate ((double) sampleRate);
+    parametersChanged = false;
 }
 
 void FXUReverb::freeBuffers()
@@ -75,6 +76,7 @@ float FXUReverb::getParameter (int index)
 void FXUReverb::setParameter (int index, float value)
 {
     value = normalisedParameter (value);
+    const auto before = params;
 
     switch (index)
     {
@@ -89,6 +91,9 @@ void FXUReverb::setParameter (int index, float value)
 
         default: break;
     }
+
+    parametersChanged = parametersChanged || params.width != before.width || params.damping != before.damping
+                        || params.roomSize != before.roomSize || params.wetLevel != before.wetLevel;
 }
 
 void FXUReverb::process (SimdFloat4* frames, int count)
@@ -113,7 +118,12 @@ void FXUReverb::process (SimdFloat4* frames, int count)
             right[i] = 0.5f * piece[i].lane1();
         }
 
-        reverb->setParameters (params);
+        if (parametersChanged)
+        {
+            reverb->setParameters (params);
+            parametersChanged = false;
+        }
+
         reverb->processStereo (left.get(), right.get(), length);
 
         for (int i = 0; i < length; ++i)

@@ -80,10 +80,22 @@ void FXUTremolo::process (SimdFloat4* frames, int count)
 {
     controls.startBlock (blockRampFrames (count));
 
-    for (int i = 0; i < count; ++i)
+    const auto apply = [this] (SimdFloat4& frame, const SimdFloat4& s)
     {
-        const SimdFloat4 s = controls.nextSine();
         const float d = controls.nextAmount();
-        frames[i] *= 1.0f - d * (0.5f * s + 0.5f);
+        frame *= 1.0f - d * (0.5f * s + 0.5f);
+    };
+
+    int i = 0;
+
+    for (; i + 1 < count; i += 2)
+    {
+        SimdFloat4 first, second;
+        controls.nextSinePair (first, second);
+        apply (frames[i], first);
+        apply (frames[i + 1], second);
     }
+
+    if (i < count)
+        apply (frames[i], controls.nextSine());
 }

@@ -258,11 +258,57 @@ SimdFloat4 DutySineLFO::next() noexcept
         phase = _mm_load_ps (lanes);
     }
 
+    return shapedSine (phase, SimdFloat4 (shapeRamp.getNextValue()));
+}
+
+SimdFloat4 DutySineLFO::shapedSine (const SimdFloat4& phases, const SimdFloat4& k) noexcept
+{
     // phase^k as exp (k ln phase), the exponent held to the range of the float
     // exponential; phase 0 gives 0.
-    const SimdFloat4 k (shapeRamp.getNextValue());
-    SimdFloat4 exponent = k * simdLog (simdMax (phase, SimdFloat4 (1.0e-30f)));
+    SimdFloat4 exponent = k * simdLog (simdMax (phases, SimdFloat4 (1.0e-30f)));
     exponent = simdMax (simdMin (exponent, SimdFloat4 (88.37626f)), SimdFloat4 (-88.37626f));
 
     return simdSin (SimdFloat4 (6.2831855f) * simdExp (exponent));
+}
+
+namespace
+{
+    /** One lane of next()'s phase step. */
+    float stepPhase (float x, float increment) noexcept
+    {
+        x += increment;
+
+        if (x > 1.0f)
+            x -= 1.0f;
+
+        if (! (x >= 0.0f && x <= 1.0f))
+            x = std::isfinite (x) ? x - std::floor (x) : 0.0f;
+
+        return x;
+    }
+}
+
+void DutySineLFO::nextPair (SimdFloat4& first, SimdFloat4& second) noexcept
+{
+    float left = phase.lane0(), right = phase.lane1();
+    float phases[4], shapes[4];
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        right = 0.5f * offsetRamp.getNextValue() + left;
+        const float increment = incrementRamp.getNextValue();
+        left = stepPhase (left, increment);
+        right = stepPhase (right, increment);
+
+        phases[2 * frame] = left;
+        phases[2 * frame + 1] = right;
+        shapes[2 * frame] = shapes[2 * frame + 1] = shapeRamp.getNextValue();
+    }
+
+    phase = SimdFloat4 (left, right, left, left);
+
+    const SimdFloat4 s = shapedSine (SimdFloat4 (phases[0], phases[1], phases[2], phases[3]),
+                                     SimdFloat4 (shapes[0], shapes[1], shapes[2], shapes[3]));
+    first = _mm_shuffle_ps (s.v, s.v, _MM_SHUFFLE (0, 0, 1, 0));
+    second = _mm_shuffle_ps (s.v, s.v, _MM_SHUFFLE (2, 2, 3, 2));
 }

@@ -128,9 +128,17 @@ public:
     /** Advances one frame and returns sin (2 pi phase^k) per lane, -1..1. */
     SimdFloat4 next() noexcept;
 
+    /** Advances two frames: the values of two calls of next(), with the sine
+        kernels run once for both (the second frame in the spare lanes). */
+    void nextPair (SimdFloat4& first, SimdFloat4& second) noexcept;
+
     SimdFloat4 getPhase() const noexcept { return phase; }
 
 private:
+    /** sin (2 pi phase^k) lane by lane. */
+    static SimdFloat4 shapedSine (const SimdFloat4& phases, const SimdFloat4& k) noexcept;
+
+    // Lanes 2 and 3 follow lane 0 exactly (same start, same steps).
     SimdFloat4 phase;
     ParameterSmoother shapeRamp, offsetRamp, incrementRamp;
 };

@@ -6,11 +6,11 @@
 #include "TarvexAudioProcessor.h"
 
 #include "../dsp/Diagnostics.h"
+#include "../dsp/TempoDivision.h"
 #include "../editor/TarvexAudioProcessorEditor.h"
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
 #include "StateChunk.h"
-#include "TempoDivision.h"
 
 #include <cmath>
 #include <cstring>
@@ -351,44 +351,63 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     auto& preRack = *racks[rackPre];
     auto& postRack = *racks[rackPost];
 
-    for (int n = 0; n < numFrames; ++n)
+    // The Pre and Post racks run whole pieces of the block; the delay (with
+    // the Loop rack inside its feedback path) runs frame by frame between them.
+    for (int start = 0; start < numFrames; start += FXRack::maxPieceFrames)
     {
-        // An infinity or NaN from the host is silence, in the dry path too.
-        const float dryL = inL != nullptr ? finiteOrSilence (inL[n]) : 0.0f;
-        const float dryR = inR != nullptr ? finiteOrSilence (inR[n]) : 0.0f;
-        SimdFloat4 frame (dryL, dryR, 0.0f, 0.0f);
+        const int count = juce::jmin (FXRack::maxPieceFrames, numFrames - start);
+        SimdFloat4* dry = dryFrames.data();
+        SimdFloat4* wet = wetFrames.data();
 
-        preRack.process (frame);
-
-        if (feedbackRamp.isRamping())
-            delayLine.setFeedbackGain (feedbackRamp.getNextValue());
-
-        if (frequencyRamp.isRamping())
-            delayLine.setModulationFrequency (frequencyRamp.getNextValue(), rateF);
-
-        delayLine.setModulationMix (modMixRamp.getNextValue());
-
-        if (depthRamp.isRamping())
-            delayLine.setModulationDepth (depthRamp.getNextValue());
-
-        SimdFloat4 wet = delayLine.processFrame (frame);
-        postRack.process (wet);
-
-        float limited[2] = { wet.lane0(), wet.lane1() };
-        outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
-
-        const float m = mixRamp.getNextValue();
-        const float left = (1.0f - m) * dryL + m * limited[0];
-        const float right = (1.0f - m) * dryR + m * limited[1];
-
-        if (outR != nullptr)
+        for (int i = 0; i < count; ++i)
         {
-            outL[n] = left;
-            outR[n] = right;
+            // An infinity or NaN from the host is silence, in the dry path too.
+            const int n = start + i;
+            dry[i] = SimdFloat4 (inL != nullptr ? finiteOrSilence (inL[n]) : 0.0f,
+                                 inR != nullptr ? finiteOrSilence (inR[n]) : 0.0f, 0.0f, 0.0f);
+            wet[i] = dry[i];
         }
-        else
+
+        preRack.process (wet, count);
+
+        for (int i = 0; i < count; ++i)
         {
-            outL[n] = 0.5f * (left + right); // a mono output carries both channels
+            if (feedbackRamp.isRamping())
+                delayLine.setFeedbackGain (feedbackRamp.getNextValue());
+
+            if (frequencyRamp.isRamping())
+                delayLine.setModulationFrequency (frequencyRamp.getNextValue(), rateF);
+
+            delayLine.setModulationMix (modMixRamp.getNextValue());
+
+            if (depthRamp.isRamping())
+                delayLine.setModulationDepth (depthRamp.getNextValue());
+
+            wet[i] = delayLine.processFrame (wet[i]);
+        }
+
+        postRack.process (wet, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            float limited[2] = { wet[i].lane0(), wet[i].lane1() };
+            outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
+
+            const float m = mixRamp.getNextValue();
+            const float dryL = dry[i].lane0(), dryR = dry[i].lane1();
+            const float left = (1.0f - m) * dryL + m * limited[0];
+            const float right = (1.0f - m) * dryR + m * limited[1];
+            const int n = start + i;
+
+            if (outR != nullptr)
+            {
+                outL[n] = left;
+                outR[n] = right;
+            }
+            else
+            {
+                outL[n] = 0.5f * (left + right); // a mono output carries both channels
+            }
         }
     }
 }

@@ -150,6 +150,8 @@ private:
     OutputLimiter outputLimiter;
     PresetLibrary presetLibrary;
     std::array<std::unique_ptr<FXRack>, numRacks> racks;
+    // One piece of the block: the dry input, and the frames the racks and the delay run through.
+    std::array<SimdFloat4, FXRack::maxPieceFrames> dryFrames, wetFrames;
     SlotTypeTable slotTypes;
     juce::CriticalSection selectionLock; // taken before the callback lock, never by the audio thread
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};

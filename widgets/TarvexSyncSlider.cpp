@@ -5,7 +5,7 @@
 
 #include "TarvexSyncSlider.h"
 
-#include "processor/TempoDivision.h"
+#include "dsp/TempoDivision.h"
 
 TarvexSyncSlider::TarvexSyncSlider()
 {

@@ -5,7 +5,7 @@
 
 #include "TarvexSyncableView.h"
 
-#include "../../processor/TempoDivision.h"
+#include "../../dsp/TempoDivision.h"
 
 juce::String TarvexSyncableView::getValueText (int index, float value)
 {

@@ -11,7 +11,7 @@
 
 #include "processor/ParameterLayout.h"
 #include "processor/TarvexAudioProcessor.h"
-#include "processor/TempoDivision.h"
+#include "dsp/TempoDivision.h"
 #include "widgets/TarvexSyncSlider.h"
 
 using namespace WidgetTestSupport;

@@ -10,7 +10,7 @@
 #include <fx/FXDelayLine.h>
 #include <fx/FXUBooster.h>
 #include <fx/FXUEqualizer.h>
-#include <processor/TempoDivision.h>
+#include <dsp/TempoDivision.h>
 
 #include <gtest/gtest.h>
 

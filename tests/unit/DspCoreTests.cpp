@@ -6,7 +6,7 @@
 #include <dsp/OutputLimiter.h>
 #include <dsp/ParameterSmoother.h>
 #include <dsp/VMWaveTableOscillator.h>
-#include <processor/TempoDivision.h>
+#include <dsp/TempoDivision.h>
 
 #include <gtest/gtest.h>
 

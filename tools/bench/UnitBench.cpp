@@ -5,7 +5,8 @@
     Real-time factors of the processor with effect units in its racks, 48 kHz,
     512-frame blocks, at the units' start settings:
       - one row per unit type, that unit in the first slot of each rack;
-      - one row with all twelve slots holding the heaviest units.
+      - one row with all twelve slots holding the heaviest units;
+      - one row with the twelve costliest unit types, one per slot.
 */
 
 #include "BenchSupport.h"
@@ -54,3 +55,20 @@ static void BM_AllTwelveSlotsHeaviest (benchmark::State& state)
     runProcessorBenchmark (state, processor);
 }
 BENCHMARK (BM_AllTwelveSlotsHeaviest)->Unit (benchmark::kMillisecond);
+
+/** The twelve costliest unit types, one per slot (Pre 1-4, Loop 1-4, Post 1-4),
+    costliest first: the heavy case of tools/peerbench. */
+static void BM_TwelveCostliestUnitTypes (benchmark::State& state)
+{
+    TarvexAudioProcessor processor;
+    const FXType costliest[] = { fxMultibandGate, fxTapeSaturation, fxVibrato, fxDistortion,
+                                 fxTremolo, fxEqualizer, fxCompressor, fxFilter,
+                                 fxPhaser, fxBooster, fxReverb, fxDelay };
+
+    for (int rack = 0; rack < 3; ++rack)
+        for (int slot = 0; slot < 4; ++slot)
+            processor.setSlotType (rack, slot, costliest[rack * 4 + slot], false);
+
+    runProcessorBenchmark (state, processor);
+}
+BENCHMARK (BM_TwelveCostliestUnitTypes)->Unit (benchmark::kMillisecond);

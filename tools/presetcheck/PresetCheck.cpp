@@ -44,7 +44,7 @@
 #include <fx/FXCatalog.h>
 #include <fx/UnitValueTexts.h>
 #include <processor/StateChunkLayout.h>
-#include <processor/TempoDivision.h>
+#include <dsp/TempoDivision.h>
 
 #include <TarvexBinaryData.h>
 

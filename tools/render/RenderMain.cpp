@@ -14,7 +14,7 @@
 #include "TarvexHostState.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterSpec.h"
-#include "processor/TempoDivision.h"
+#include "dsp/TempoDivision.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
