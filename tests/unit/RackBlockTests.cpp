@@ -161,6 +161,7 @@ TEST (RackBlockFaults, NonFiniteUnitOutputMidBlockIsSilencedAndTheRestRuns)
 {
     // An Equalizer (filters with memory) given a NaN in one lane.
     auto rack = makeRack (rackPre);
+    rack->makeBuffers (0, fxEqualizer);
     rack->setUnitType (0, fxEqualizer, false);
 
     float values[FXRack::unitParameterCount + FXRack::slotCount] { 0.0f, 0.5f, 1.0f, 1.0f, 0.5f, 1.0f };
