@@ -181,6 +181,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
     anyUnitSelected = std::any_of (selectedTypes.begin(), selectedTypes.end(), [] (FXType t) { return t != fxEmpty; });
 
     FXUnit* u = getCurrentUnit (slot);
+    jassert (type == fxEmpty || u->areBuffersOn()); // made by the selecting thread (makeBuffers)
     u->reset();
 
     if (fadeIn)

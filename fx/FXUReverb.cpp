@@ -31,6 +31,7 @@ void FXUReverb::makeBuffers()
     reverb = std::make_unique<juce::Reverb>();
     reverb->setParameters (params);
     reverb->setSampleRate ((double) sampleRate);
+    parametersChanged = false;
 }
 
 void FXUReverb::freeBuffers()

@@ -17,8 +17,8 @@
     Frames are copied into two channel buffers (halved, because the reverb
     applies its dry level twice over, so the dry part comes out at 1 - Mix),
     processed and copied back; lanes 2 and 3 come out as zeros. Without its
-    buffers the unit outputs silence. The reverb
-    glides its own levels when its settings change, so nothing is smoothed here.
+    buffers the unit outputs silence. The reverb glides its own levels when
+    its settings change, so nothing is smoothed here.
 */
 class FXUReverb final : public FXUnit
 {

@@ -284,6 +284,7 @@ TEST (UnitViewBehaviour, TheSyncedTextNamesTheDivisionTheRackPlaysForEveryValue)
 
     FXRack rack;
     rack.setSampleRate (48000.0f);
+    rack.makeBuffers (0, fxPanner);
     rack.setUnitType (0, fxPanner, false);
     auto* panner = dynamic_cast<FXUPanner*> (rack.getCurrentUnit (0));
     ASSERT_NE (panner, nullptr);

@@ -39,7 +39,10 @@ namespace
     void applySettings (FXRack& rack, const BlockSettings& b)
     {
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        {
+            rack.makeBuffers (slot, b.types[slot]); // as the selecting thread does
             rack.setUnitType (slot, b.types[slot], slot == 2);
+        }
 
         rack.setHostBlockLength (b.frames);
         rack.applyBlockParameters (b.values, 120.0, (double) rate, b.beats);
@@ -158,6 +161,7 @@ TEST (RackBlockFaults, NonFiniteUnitOutputMidBlockIsSilencedAndTheRestRuns)
 {
     // An Equalizer (filters with memory) given a NaN in one lane.
     auto rack = makeRack (rackPre);
+    rack->makeBuffers (0, fxEqualizer);
     rack->setUnitType (0, fxEqualizer, false);
 
     float values[FXRack::unitParameterCount + FXRack::slotCount] { 0.0f, 0.5f, 1.0f, 1.0f, 0.5f, 1.0f };
