@@ -1,0 +1,61 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#pragma once
+
+#include "HostedEditorWindow.h"
+#include "Pointer.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+
+/** The base of every real-window test: skips without a display of the tests' own. */
+class WindowTest : public ::testing::Test
+{
+public:
+    /** The temporary folder that the test run uses as HOME. */
+    static juce::File getTestHome();
+
+protected:
+    void SetUp() override
+    {
+        if (! XSession::hasDisplay())
+            GTEST_SKIP() << "no display for real-window tests (TARVEX_WINDOW_DISPLAY; tests/window/run-window-tests.sh starts one)";
+
+        errorsAtStart = XSession::getErrorCount();
+    }
+
+    void TearDown() override
+    {
+        if (XSession::getErrorCount() != errorsAtStart)
+            std::cout << "[ note ] X errors during the test: " << (XSession::getErrorCount() - errorsAtStart)
+                      << ", last: " << XSession::getLastError() << std::endl;
+    }
+
+    /** Opens the editor of the built plug-in; fails the test when it does not open. */
+    void openEditor (HostedEditorWindow::Format format = HostedEditorWindow::Format::vst3)
+    {
+        juce::String error;
+        ASSERT_TRUE (host.open (format, error)) << error;
+    }
+
+    /** Number of different colours in an image (a drawn editor has many, a blank window one). */
+    static int countColours (const juce::Image& image)
+    {
+        std::set<juce::uint32> colours;
+
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        return (int) colours.size();
+    }
+
+    HostedEditorWindow host;
+    int errorsAtStart = 0;
+};
