@@ -12,18 +12,6 @@
 
 namespace
 {
-    using Format = HostedEditorWindow::Format;
-
-    struct FormatCase
-    {
-        Format format;
-        const char* name;
-    };
-
-    void PrintTo (const FormatCase& c, std::ostream* os)
-    {
-        *os << c.name;
-    }
 
     class EditorWindow : public WindowTest, public ::testing::WithParamInterface<FormatCase>
     {
@@ -88,6 +76,4 @@ TEST_P (EditorWindow, ClosingAndReopeningLeavesNoGestureOpen)
     EXPECT_EQ (host.getOpenGestures(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, EditorWindow,
-                          ::testing::Values (FormatCase { Format::vst3, "vst3" }, FormatCase { Format::lv2, "lv2" }),
-                          [] (const ::testing::TestParamInfo<FormatCase>& c) { return std::string (c.param.name); });
+INSTANTIATE_TEST_SUITE_P (Formats, EditorWindow, bothFormats(), formatName);

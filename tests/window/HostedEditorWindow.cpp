@@ -6,6 +6,8 @@
 #include "HostedEditorWindow.h"
 #include "XSession.h"
 
+#include <unistd.h>
+
 namespace PL = ParameterLayout;
 
 namespace
@@ -233,6 +235,35 @@ bool HostedEditorWindow::waitForEditorSize (int width, int height, int timeoutMi
     {
         return getEditorSize().getWidth() == width && getEditorSize().getHeight() == height;
     }, timeoutMilliseconds);
+}
+
+juce::Rectangle<int> HostedEditorWindow::waitForPopupMenu (int timeoutMilliseconds) const
+{
+    juce::Rectangle<int> area;
+    const int pid = (int) getpid();
+
+    XSession::pumpUntil ([&]
+    {
+        auto ours = XSession::getDescendants (getTopLevelWindow());
+        ours.add (getTopLevelWindow());
+
+        for (auto w : XSession::findWindowsOfProcess (pid))
+        {
+            if (! ours.contains (w))
+            {
+                area = XSession::getScreenBounds (w);
+
+                if (! area.isEmpty())
+                    return true;
+            }
+        }
+
+        return false;
+    }, timeoutMilliseconds);
+
+    // Let it draw before anything clicks into it.
+    XSession::pump (150);
+    return area;
 }
 
 float HostedEditorWindow::getParameter (int index) const

@@ -76,6 +76,11 @@ public:
     /** Waits until the editor's size in the host is the given one. */
     bool waitForEditorSize (int width, int height, int timeoutMilliseconds = 3000);
 
+    /** Waits for a pop-up menu of the plug-in (a window of this process
+        outside the host's window) and returns its area on the screen, or an
+        empty one when none appeared. */
+    juce::Rectangle<int> waitForPopupMenu (int timeoutMilliseconds = 3000) const;
+
     /** The host's normalised value of a Tarvex parameter (0..94). */
     float getParameter (int index) const;
 

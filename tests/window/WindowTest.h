@@ -12,7 +12,32 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <set>
+
+/** A plug-in format the window tests run through. */
+struct FormatCase
+{
+    HostedEditorWindow::Format format;
+    const char* name;
+};
+
+inline void PrintTo (const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+/** Both formats, for INSTANTIATE_TEST_SUITE_P, and the test name suffix. */
+inline auto bothFormats()
+{
+    return ::testing::Values (FormatCase { HostedEditorWindow::Format::vst3, "vst3" },
+                              FormatCase { HostedEditorWindow::Format::lv2, "lv2" });
+}
+
+inline std::string formatName (const ::testing::TestParamInfo<FormatCase>& c)
+{
+    return c.param.name;
+}
 
 /** The base of every real-window test: skips without a display of the tests' own. */
 class WindowTest : public ::testing::Test

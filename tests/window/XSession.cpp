@@ -199,30 +199,40 @@ unsigned long XSession::getWindowUnderPointer()
     }
 }
 
-unsigned long XSession::findWindowOfProcess (int pid)
+juce::Array<unsigned long> XSession::findWindowsOfProcess (int pid)
 {
+    juce::Array<unsigned long> found;
     auto* display = getDisplay();
 
     if (display == nullptr)
-        return 0;
+        return found;
 
     const Atom pidAtom = XInternAtom (display, "_NET_WM_PID", False);
-    unsigned long best = 0;
-    int bestArea = 0;
 
     for (auto window : getDescendants (DefaultRootWindow (display)))
     {
         unsigned long owner = 0;
 
         if (readCardinal (display, (Window) window, pidAtom, owner) && (int) owner == pid && isViewable (window))
-        {
-            const auto area = getScreenBounds (window);
+            found.add (window);
+    }
 
-            if (area.getWidth() * area.getHeight() > bestArea)
-            {
-                best = window;
-                bestArea = area.getWidth() * area.getHeight();
-            }
+    return found;
+}
+
+unsigned long XSession::findWindowOfProcess (int pid)
+{
+    unsigned long best = 0;
+    int bestArea = 0;
+
+    for (auto window : findWindowsOfProcess (pid))
+    {
+        const auto area = getScreenBounds (window);
+
+        if (area.getWidth() * area.getHeight() > bestArea)
+        {
+            best = window;
+            bestArea = area.getWidth() * area.getHeight();
         }
     }
 

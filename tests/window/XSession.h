@@ -47,6 +47,9 @@ namespace XSession
     /** The deepest window under the pointer (what receives a click there), or 0. */
     unsigned long getWindowUnderPointer();
 
+    /** Every viewable window whose _NET_WM_PID is the given process. */
+    juce::Array<unsigned long> findWindowsOfProcess (int pid);
+
     /** The visible top-level window whose _NET_WM_PID is the given process, or 0. */
     unsigned long findWindowOfProcess (int pid);
 
