@@ -5,6 +5,7 @@
 
 #include "TarvexAudioProcessor.h"
 
+#include "../editor/TarvexAudioProcessorEditor.h"
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
 #include "StateChunk.h"
@@ -134,7 +135,7 @@ bool TarvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* TarvexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarvexAudioProcessorEditor (*this);
 }
 
 //==============================================================================

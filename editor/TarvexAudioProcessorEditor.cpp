@@ -1,0 +1,966 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "TarvexAudioProcessorEditor.h"
+
+#include <processor/ParameterSpec.h>
+#include <resources/SharedFonts.h>
+#include <widgets/ImageHelpers.h>
+#include <widgets/WidgetFonts.h>
+
+#include <cmath>
+
+namespace
+{
+    const char* const rackNames[3] = { "pre", "peri", "post" };
+
+    const juce::Colour captionColour (0xffeeeeee);
+    const juce::Colour boxFillColour (0xff323729);
+    const juce::Colour boxOutlineColour (0xff31312f);
+    const juce::Colour boxTextColour (0xff9bd9c3);
+    const juce::Colour warningColour (0xffff0000);
+
+    constexpr float sectionCaptionHeight = 18.0f;
+    constexpr float knobCaptionHeight = 13.2f;
+    constexpr int knobSize = 42;
+    constexpr int distortionType = 12;
+
+    /** The size an image is drawn at: a double-size image at half its pixel size. */
+    juce::Rectangle<int> logicalImageSize (const juce::Image& image)
+    {
+        if (! image.isValid())
+            return {};
+
+        const double divisor = isDoubleSizeImage (image) ? 2.0 : 1.0;
+        return { juce::roundToInt (image.getWidth() / divisor), juce::roundToInt (image.getHeight() / divisor) };
+    }
+}
+
+//==============================================================================
+void TarvexAudioProcessorEditor::MixLockLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                                                       bool highlighted, bool)
+{
+    const float alpha = button.isEnabled() ? (highlighted ? 1.0f : 0.9f) : 0.4f;
+    const juce::Rectangle<float> box (2.0f, (float) button.getHeight() * 0.5f - 6.0f, 12.0f, 12.0f);
+
+    g.setColour (juce::Colours::white.withAlpha (alpha));
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+
+    if (button.getToggleState())
+        g.fillRoundedRectangle (box.reduced (3.0f), 1.5f);
+
+    g.setFont (WidgetFonts::makeMonoFont (11.0f));
+    g.drawText (button.getButtonText(), button.getLocalBounds().withTrimmedLeft (17), juce::Justification::centredLeft, false);
+}
+
+//==============================================================================
+TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      presetController (p.getPresetLibrary(), this, PresetManagerStyle::createEditorStyle())
+{
+    audioProcessor.addChangeListener (this);
+
+    compactView = audioProcessor.compactView.load (std::memory_order_relaxed) == 1;
+    displayScale = (double) getDisplayScale (this);
+
+    valueFont = WidgetFonts::makeMonoFont (16.0f, 0.05f);
+    captionFont = WidgetFonts::makeCaptionFont (17.0f);
+    captionFont.setExtraKerningFactor (0.1f);
+    SharedFonts::getOrCreate (valueFont, valueFont, valueFont);
+
+    selectedRack = juce::jlimit (0, 2, audioProcessor.selectedRack.load (std::memory_order_relaxed));
+
+    background.setImage ("background");
+    background.placement = juce::RectanglePlacement::fillDestination;
+    background.setOpaque (true);
+    addAndMakeVisible (background);
+    addAndMakeVisible (content);
+
+    sectionOverlay.setImage ("section_overlay");
+    productLogo.setImage ("tarvex_logo");
+    makerLogo.setImage ("velmor_logo");
+    content.addAndMakeVisible (sectionOverlay);
+    content.addAndMakeVisible (productLogo);
+    content.addAndMakeVisible (makerLogo);
+
+    for (int r = 0; r < 3; ++r)
+    {
+        socketImages[(size_t) r].setImage ("sockets");
+        content.addAndMakeVisible (socketImages[(size_t) r]);
+        insertLabelImages[(size_t) r].setImage ((juce::String (rackNames[r]) + "_insert_label").toRawUTF8());
+        content.addAndMakeVisible (insertLabelImages[(size_t) r]);
+    }
+
+    versionLabel.setText (juce::String ("v") + JucePlugin_VersionString, juce::dontSendNotification);
+    versionLabel.setFont (valueFont.withHeight (11.0f));
+    versionLabel.setColour (juce::Label::textColourId, captionColour);
+    versionLabel.setJustificationType (juce::Justification::centred);
+    content.addAndMakeVisible (versionLabel);
+
+    backgroundDrawings.lineColour = boxOutlineColour;
+    backgroundDrawings.tickColour = juce::Colour (0xffededed);
+    content.addAndMakeVisible (backgroundDrawings);
+
+    smallKnobWhite = loadScaledImage ("small_knob_white", (float) displayScale);
+    globalControls.fill (nullptr);
+
+    for (int r = 0; r < 3; ++r)
+    {
+        auto rack = std::make_unique<FXRackView> (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8(), (float) displayScale));
+        rack->setRackIndex (r);
+
+        for (int f = 0; f < FXRackView::getNumParameters(); ++f)
+            rack->setParameterValue (f, parameterValue (ParameterLayout::rackBase (r) + f));
+
+        rack->addListener (this);
+
+        if (compactView && r != selectedRack)
+        {
+            rack->setVisible (false);
+            rack->setEnabled (false);
+            content.addChildComponent (rack.get());
+        }
+        else
+        {
+            content.addAndMakeVisible (rack.get());
+        }
+
+        rackViews[(size_t) r] = std::move (rack);
+    }
+
+    stepper.setListener (this);
+
+    if (compactView)
+        content.addAndMakeVisible (stepper);
+    else
+        content.addChildComponent (stepper);
+
+    stepper.setAlwaysOnTop (true);
+
+    setUpSlider (delayTimeSlider, ParameterLayout::time, 0.0, 4000.0, "ms");
+    delayTimeSlider.setSynced (parameterValue (ParameterLayout::sync) >= 0.5f, false);
+    // The synced slider shows the parameter's division from the start, not only after the first poll.
+    delayTimeSlider.setNormalisedValue (parameterValue (ParameterLayout::time));
+    setUpCaptionLabel (delayTimeCaption, "DELAY TIME", sectionCaptionHeight);
+    content.addAndMakeVisible (delayTimeCaption);
+
+    setUpSlider (feedbackSlider, ParameterLayout::feedback, 0.0, 200.0, "%");
+    setUpCaptionLabel (feedbackCaption, "FEEDBACK", sectionCaptionHeight);
+    content.addAndMakeVisible (feedbackCaption);
+
+    addToggleBox (feedbackModeCaption, "MODE", feedbackModeBox, "NORM");
+    feedbackModeBox.setTexts ("DIRECT", "NORM");
+    feedbackModeBox.setParameterIndex (ParameterLayout::feedbackMode);
+    feedbackModeBox.setCallback (this);
+
+    addToggleBox (syncCaption, "SYNC", syncBox, "ON");
+    syncBox.setTexts ("ON", "OFF");
+    bindControl (syncBox, ParameterLayout::sync);
+
+    addToggleBox (freezeCaption, "FREEZE", freezeBox, "OFF");
+    freezeBox.setTexts ("ON", "OFF");
+    bindControl (freezeBox, ParameterLayout::freeze);
+
+    addToggleBox (freezeModeCaption, "MODE", freezeModeBox, "POST");
+    freezeModeBox.setTexts ("PRE", "POST");
+    bindControl (freezeModeBox, ParameterLayout::freezeMode);
+
+    addToggleBox (presetCaption, "PRESET", presetFrame, {});
+
+    setUpCaptionLabel (modulationCaption, "MODULATION", sectionCaptionHeight);
+    modulationCaption.setBounds (999, 440, 196, 24);
+    content.addAndMakeVisible (modulationCaption);
+
+    addGlobalKnob (ParameterLayout::modulationMix, modMixCaption, "MIX", modMixKnob);
+    addGlobalKnob (ParameterLayout::modulationDepth, modDepthCaption, "DEPTH", modDepthKnob);
+    addGlobalKnob (ParameterLayout::modulationFreq, modFreqCaption, "FREQ", modFreqKnob);
+
+    setUpCaptionLabel (limiterCaption, "LIMITER", sectionCaptionHeight);
+    content.addAndMakeVisible (limiterCaption);
+    setUpCaptionLabel (masterCaption, "MASTER", sectionCaptionHeight);
+    content.addAndMakeVisible (masterCaption);
+
+    addGlobalKnob (ParameterLayout::limiterThreshold, thresholdCaption, "THRESHOLD", thresholdKnob);
+    addGlobalKnob (ParameterLayout::mix, masterMixCaption, "MIX", masterMixKnob);
+
+    content.addAndMakeVisible (readout);
+
+    mixLockButton.setButtonText ("MIX LOCK");
+    mixLockButton.setLookAndFeel (&mixLockLookAndFeel);
+    mixLockButton.setWantsKeyboardFocus (false);
+    mixLockButton.onClick = [this]
+    {
+        audioProcessor.mixLock.store (mixLockButton.getToggleState() ? 1 : 0, std::memory_order_relaxed);
+    };
+    addAndMakeVisible (mixLockButton);
+
+    delayWarningLabel.setText ("Too long delay", juce::dontSendNotification);
+    delayWarningLabel.setColour (juce::Label::textColourId, warningColour);
+    delayWarningLabel.setJustificationType (juce::Justification::centred);
+    delayWarningLabel.setInterceptsMouseClicks (false, false);
+
+    zoomButton.setImages (loadScaledImage ("zoom_in", (float) displayScale), loadScaledImage ("zoom_out", (float) displayScale));
+    zoomButton.toggleState = compactView;
+    zoomButton.onClick = [this]
+    {
+        compactView = zoomButton.toggleState;
+        audioProcessor.compactView.store (compactView ? 1 : 0, std::memory_order_relaxed);
+        updateLayoutForViewMode();
+    };
+    content.addAndMakeVisible (zoomButton);
+
+    updateLayoutForViewMode();
+
+    presetController.refresh();
+    addAndMakeVisible (presetController.getRevealButton());
+
+    startTimer (timerIntervalMs);
+}
+
+TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor()
+{
+    stopTimer();
+
+    // The editor may close in the middle of a drag: the host never keeps a gesture open.
+    delayTimeSlider.setParameter (nullptr);
+    feedbackSlider.setParameter (nullptr);
+
+    endOpenGestures (0, ParameterLayout::numParameters);
+    clearReadout();
+
+    audioProcessor.removeChangeListener (this);
+
+    for (auto& rack : rackViews)
+        rack.reset();
+
+    mixLockButton.setLookAndFeel (nullptr);
+    SharedFonts::release();
+}
+
+//==============================================================================
+juce::AudioProcessorParameter& TarvexAudioProcessorEditor::parameter (int index) const
+{
+    return *audioProcessor.getParameterByIndex (index);
+}
+
+float TarvexAudioProcessorEditor::parameterValue (int index) const
+{
+    return parameter (index).getValue();
+}
+
+bool TarvexAudioProcessorEditor::isGestureOpen (int parameterIndex) const noexcept
+{
+    return juce::isPositiveAndBelow (parameterIndex, ParameterLayout::numParameters) && gestureOpen[(size_t) parameterIndex];
+}
+
+int TarvexAudioProcessorEditor::getNumOpenGestures() const noexcept
+{
+    return (int) std::count (gestureOpen.begin(), gestureOpen.end(), true);
+}
+
+void TarvexAudioProcessorEditor::beginGesture (int index)
+{
+    if (! juce::isPositiveAndBelow (index, ParameterLayout::numParameters))
+        return;
+
+    // A gesture whose control vanished without ending it is closed first.
+    if (gestureOpen[(size_t) index])
+        parameter (index).endChangeGesture();
+
+    parameter (index).beginChangeGesture();
+    gestureOpen[(size_t) index] = true;
+}
+
+void TarvexAudioProcessorEditor::endGesture (int index)
+{
+    // Gestures closed early (before a rebuild) are not ended twice.
+    if (! isGestureOpen (index))
+        return;
+
+    gestureOpen[(size_t) index] = false;
+    parameter (index).endChangeGesture();
+}
+
+void TarvexAudioProcessorEditor::endOpenGestures (int firstIndex, int count)
+{
+    for (int i = firstIndex; i < firstIndex + count; ++i)
+        endGesture (i);
+}
+
+void TarvexAudioProcessorEditor::writeParameter (int index, float value)
+{
+    auto& p = parameter (index);
+    p.setValue (value);
+    p.sendValueChangedMessageToListeners (value);
+}
+
+void TarvexAudioProcessorEditor::writeParameterInGesture (int index, float value)
+{
+    beginGesture (index);
+    writeParameter (index, value);
+    endGesture (index);
+}
+
+//==============================================================================
+void TarvexAudioProcessorEditor::setUpSlider (TarvexSlider& slider, int parameterIndex, double minimum, double maximum,
+                                              const juce::String& unit)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 104, 25);
+    slider.setRange (minimum, maximum, 1.0);
+    slider.setTextValueSuffix (" " + unit);
+    slider.setParameter (&parameter (parameterIndex));
+    slider.setNormalisedValue (parameterValue (parameterIndex));
+    slider.updateDoubleClickValue();
+    content.addAndMakeVisible (slider);
+}
+
+void TarvexAudioProcessorEditor::setUpCaptionLabel (juce::Label& label, const juce::String& text, float height)
+{
+    label.setFont (captionFont.withHeight (height));
+    label.setColour (juce::Label::textColourId, captionColour);
+    label.setJustificationType (juce::Justification::centred);
+    label.setInterceptsMouseClicks (false, false);
+    label.setText (text, juce::dontSendNotification);
+}
+
+void TarvexAudioProcessorEditor::addToggleBox (juce::Label& caption, const juce::String& captionText, ValueBox& box,
+                                               const juce::String& boxText)
+{
+    setUpCaptionLabel (caption, captionText, sectionCaptionHeight);
+    content.addAndMakeVisible (caption);
+
+    box.font = valueFont;
+    box.colours[0] = boxFillColour;
+    box.colours[1] = boxOutlineColour;
+    box.colours[2] = boxTextColour;
+    box.outlineThickness = 1.2f;
+    box.setText (boxText);
+    content.addAndMakeVisible (box);
+}
+
+void TarvexAudioProcessorEditor::addGlobalKnob (int parameterIndex, juce::Label& caption, const juce::String& captionText,
+                                                VMImageKnob& knob)
+{
+    knob.image = &smallKnobWhite;
+    bindControl (knob, parameterIndex);
+    knob.knobSize = knobSize;
+    content.addAndMakeVisible (knob);
+
+    setUpCaptionLabel (caption, captionText, knobCaptionHeight);
+    content.addAndMakeVisible (caption);
+    backgroundDrawings.addKnob (&knob);
+}
+
+void TarvexAudioProcessorEditor::bindControl (EComponent& control, int parameterIndex)
+{
+    control.setParameterIndex (parameterIndex);
+    control.setValue (parameterValue (parameterIndex), false);
+    control.setCallback (this);
+    globalControls[(size_t) parameterIndex] = &control;
+}
+
+VMImageKnob& TarvexAudioProcessorEditor::getGlobalKnob (int parameterIndex)
+{
+    switch (parameterIndex)
+    {
+        case ParameterLayout::modulationMix: return modMixKnob;
+        case ParameterLayout::modulationDepth: return modDepthKnob;
+        case ParameterLayout::modulationFreq: return modFreqKnob;
+        case ParameterLayout::limiterThreshold: return thresholdKnob;
+        default: return masterMixKnob;
+    }
+}
+
+//==============================================================================
+void TarvexAudioProcessorEditor::updateLayoutForViewMode()
+{
+    // Components are hidden and shown in place: the stacking order never changes.
+    if (compactView)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            if (r == selectedRack)
+                continue;
+
+            rackViews[(size_t) r]->setVisible (false);
+            rackViews[(size_t) r]->setEnabled (false);
+            insertLabelImages[(size_t) r].setVisible (false);
+            insertLabelImages[(size_t) r].setEnabled (false);
+        }
+
+        socketImages[1].setVisible (false);
+        socketImages[2].setVisible (false);
+        stepper.setVisible (true);
+        stepper.setIndex (selectedRack);
+        makerLogo.setVisible (false);
+    }
+    else
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            insertLabelImages[(size_t) r].setVisible (true);
+            insertLabelImages[(size_t) r].setEnabled (true);
+            socketImages[(size_t) r].setVisible (true);
+            rackViews[(size_t) r]->setVisible (true);
+            rackViews[(size_t) r]->setEnabled (true);
+        }
+
+        stepper.setVisible (false);
+        makerLogo.setVisible (true);
+    }
+
+    const int w = compactView ? compactWidth : fullWidth;
+    const int h = compactView ? compactHeight : fullHeight;
+
+    if (getWidth() == w && getHeight() == h)
+        resized();
+    else
+        setSize (w, h);
+}
+
+void TarvexAudioProcessorEditor::resized()
+{
+    background.setBounds (getLocalBounds());
+
+    if (compactView)
+        layoutCompactView();
+    else
+        layoutFullView();
+
+    zoomButton.setBounds (getWidth() - 42, getHeight() - 42, 30, 30);
+    mixLockButton.setBounds (presetFrame.getX() + 44 + presetFrame.getWidth() / 2, presetCaption.getY(), 60, 20);
+    delayWarningLabel.setBounds (syncBox.getX() - 10, syncCaption.getY() - 30, syncBox.getWidth() + 20, 30);
+    content.setBounds (getLocalBounds());
+}
+
+void TarvexAudioProcessorEditor::placeImage (VMImage& image, int x, int y)
+{
+    image.setBounds (logicalImageSize (image.getImage()).withPosition (x, y));
+}
+
+void TarvexAudioProcessorEditor::placeValueBox (juce::Label& caption, juce::Component& box, int x, int y, int w)
+{
+    caption.setBounds (x, y - 23, w, 24);
+    box.setBounds (x, y, w, 25);
+}
+
+void TarvexAudioProcessorEditor::placeKnob (VMImageKnob& knob, juce::Label& caption, int x, int y)
+{
+    knob.setBounds (x, y, knobSize, knobSize);
+    caption.setBounds ((int) (x - (80 - knobSize) * 0.5), y + knobSize - 2, 80, 24);
+}
+
+void TarvexAudioProcessorEditor::layoutCompactView()
+{
+    backgroundDrawings.setBounds (0, 0, compactWidth, compactHeight);
+    placeImage (productLogo, 848, 334);
+    sectionOverlay.placement = juce::RectanglePlacement::fillDestination;
+    sectionOverlay.setBounds (40, 250, 480, 200);
+    versionLabel.setBounds (848, 378, 158, 14);
+
+    for (int r = 0; r < 3; ++r)
+    {
+        placeImage (socketImages[(size_t) r], 35, 19);
+        placeImage (insertLabelImages[(size_t) r], 12, 19);
+        rackViews[(size_t) r]->setBounds (42, 12, 1070, 259);
+    }
+
+    stepper.setBounds (987, 49, 25, 142);
+
+    placeValueBox (presetCaption, presetFrame, 604, 284, 192);
+    presetController.getRevealButton().setBounds (581, 284, 238, 25);
+    presetController.getView().setBounds (210, 105, 370, 335);
+    delayTimeCaption.setBounds (70, 262, 104, 24);
+    delayTimeSlider.setBounds (70, 285, 182, 62);
+    placeValueBox (syncCaption, syncBox, 179, 285, 70);
+    feedbackCaption.setBounds (70, 349, 104, 24);
+    feedbackSlider.setBounds (70, 372, 182, 62);
+    placeValueBox (feedbackModeCaption, feedbackModeBox, 179, 372, 70);
+    placeValueBox (freezeCaption, freezeBox, 289, 285, 72);
+    placeValueBox (freezeModeCaption, freezeModeBox, 396, 285, 72);
+    modulationCaption.setBounds (272, 324, 216, 24);
+    placeKnob (modMixKnob, modMixCaption, 287, 364);
+    placeKnob (modDepthKnob, modDepthCaption, 359, 364);
+    placeKnob (modFreqKnob, modFreqCaption, 431, 364);
+    limiterCaption.setBounds (604, 334, 96, 24);
+    masterCaption.setBounds (699, 334, 96, 24);
+    placeKnob (thresholdKnob, thresholdCaption, 631, 364);
+    placeKnob (masterMixKnob, masterMixCaption, 726, 364);
+
+    finishLayout();
+}
+
+void TarvexAudioProcessorEditor::layoutFullView()
+{
+    backgroundDrawings.setBounds (0, 0, fullWidth, fullHeight);
+    placeImage (productLogo, 1019, 17);
+    placeImage (makerLogo, 1067, 691);
+    sectionOverlay.placement = juce::RectanglePlacement::stretchToFit;
+    placeImage (sectionOverlay, 989, 167);
+    versionLabel.setBounds (1019, 63, 158, 14);
+
+    for (int r = 0; r < 3; ++r)
+    {
+        placeImage (socketImages[(size_t) r], 35, 19 + 245 * r);
+        placeImage (insertLabelImages[(size_t) r], 12, 19 + 245 * r);
+        rackViews[(size_t) r]->setBounds (42, 12 + 240 * r, 1070, 259);
+    }
+
+    placeValueBox (presetCaption, presetFrame, 1000, 114, 192);
+    presetController.getRevealButton().setBounds (977, 114, 239, 25);
+    presetController.getView().setBounds (610, 45, 370, 335);
+    delayTimeCaption.setBounds (1005, 172, 104, 24);
+    delayTimeSlider.setBounds (1005, 195, 182, 62);
+    placeValueBox (syncCaption, syncBox, 1113, 195, 70);
+    feedbackCaption.setBounds (1005, 269, 104, 24);
+    feedbackSlider.setBounds (1005, 292, 182, 62);
+    placeValueBox (feedbackModeCaption, feedbackModeBox, 1113, 292, 70);
+    placeValueBox (freezeCaption, freezeBox, 1005, 388, 72);
+    placeValueBox (freezeModeCaption, freezeModeBox, 1112, 388, 72);
+    modulationCaption.setBounds (1005, 440, 182, 24);
+    placeKnob (modMixKnob, modMixCaption, 1004, 480);
+    placeKnob (modDepthKnob, modDepthCaption, 1076, 480);
+    placeKnob (modFreqKnob, modFreqCaption, 1148, 480);
+    limiterCaption.setBounds (1002, 569, 96, 24);
+    masterCaption.setBounds (1097, 569, 96, 24);
+    placeKnob (thresholdKnob, thresholdCaption, 1029, 600);
+    placeKnob (masterMixKnob, masterMixCaption, 1124, 600);
+
+    finishLayout();
+}
+
+void TarvexAudioProcessorEditor::finishLayout()
+{
+    // The connector line from the freeze box to the freeze mode box.
+    const float y = (float) (freezeModeBox.getY() + freezeModeBox.getHeight() / 2);
+    backgroundDrawings.line = juce::Line<float> ((float) freezeBox.getRight(), y, (float) freezeModeBox.getX(), y);
+    backgroundDrawings.repaint();
+}
+
+//==============================================================================
+void TarvexAudioProcessorEditor::reloadImages()
+{
+    const auto scale = (float) displayScale;
+
+    for (auto* image : { &background, &sectionOverlay, &productLogo, &makerLogo })
+        image->reloadImages();
+
+    for (int r = 0; r < 3; ++r)
+    {
+        socketImages[(size_t) r].reloadImages();
+        insertLabelImages[(size_t) r].reloadImages();
+        rackViews[(size_t) r]->setSlotBackground (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8(), scale));
+    }
+
+    backgroundDrawings.reloadImages();
+    delayTimeSlider.reloadImages();
+    feedbackSlider.reloadImages();
+    smallKnobWhite = loadScaledImage ("small_knob_white", scale);
+    zoomButton.setImages (loadScaledImage ("zoom_in", scale), loadScaledImage ("zoom_out", scale));
+
+    for (auto* knob : { &modMixKnob, &modDepthKnob, &modFreqKnob, &thresholdKnob, &masterMixKnob })
+        knob->repaint();
+
+    zoomButton.repaint();
+}
+
+void TarvexAudioProcessorEditor::timerCallback()
+{
+    const double scale = (double) getDisplayScale (this);
+
+    if (! (scale == displayScale)) // a NaN on either side counts as a change
+    {
+        displayScale = scale;
+        reloadImages();
+        resized();
+        repaint();
+    }
+
+    for (auto* control : globalControls)
+        if (control != nullptr)
+            control->refreshFromCallback (false);
+
+    delayTimeSlider.setSynced (parameterValue (ParameterLayout::sync) >= 0.5f, false);
+
+    if (parameterValue (ParameterLayout::time) != delayTimeSlider.getNormalisedValue())
+        delayTimeSlider.setNormalisedValue (parameterValue (ParameterLayout::time));
+
+    delayTimeSlider.setBpm (audioProcessor.getBpm());
+
+    if (parameterValue (ParameterLayout::feedback) != feedbackSlider.getNormalisedValue())
+        feedbackSlider.setNormalisedValue (parameterValue (ParameterLayout::feedback));
+
+    pollRacks();
+
+    readout.stepFade();
+
+    const bool lock = audioProcessor.mixLock.load (std::memory_order_relaxed) != 0;
+
+    if (mixLockButton.getToggleState() != lock)
+        mixLockButton.setToggleState (lock, juce::dontSendNotification);
+
+    feedbackModeBox.refreshFromCallback (false);
+
+    const bool capped = audioProcessor.syncTimeCapped.load (std::memory_order_relaxed);
+
+    if (capped != delayWarningShown)
+    {
+        delayWarningShown = capped;
+        updateDelayWarning();
+    }
+
+    const bool compact = audioProcessor.compactView.load (std::memory_order_relaxed) == 1;
+
+    if (compact != compactView)
+    {
+        compactView = compact;
+        zoomButton.toggleState = compact;
+        zoomButton.repaint();
+        updateLayoutForViewMode();
+    }
+
+    const int rack = juce::jlimit (0, 2, audioProcessor.selectedRack.load (std::memory_order_relaxed));
+
+    if (rack != selectedRack)
+        selectRack (rack, true);
+}
+
+void TarvexAudioProcessorEditor::pollRacks()
+{
+    const double bpm = audioProcessor.getBpm();
+
+    for (int r = 0; r < 3; ++r)
+    {
+        auto& rack = *rackViews[(size_t) r];
+
+        for (int s = 0; s < FXRackView::numSlots; ++s)
+        {
+            const int type = audioProcessor.getSlotType (r, s);
+
+            if (type != rack.getUnitType (s))
+            {
+                // The slot's controls are about to go: close their gestures first.
+                for (int p = 0; p <= FXRackSlotView::bypassIndex; ++p)
+                    endGesture (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (p, s));
+
+                clearReadout();
+                rack.setSlotUnitType (type, s);
+            }
+        }
+
+        rack.setBPM (bpm);
+
+        for (int f = 0; f < FXRackView::getNumParameters(); ++f)
+            rack.setParameterValue (f, parameterValue (ParameterLayout::rackBase (r) + f));
+    }
+}
+
+void TarvexAudioProcessorEditor::clearReadout()
+{
+    readout.setShown (false);
+}
+
+void TarvexAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    presetController.refresh();
+}
+
+//==============================================================================
+std::unique_ptr<juce::MemoryBlock> TarvexAudioProcessorEditor::getPresetState()
+{
+    auto block = std::make_unique<juce::MemoryBlock>();
+    audioProcessor.writeStateChunk (*block, true);
+    return block;
+}
+
+void TarvexAudioProcessorEditor::setPresetState (const void* data, int size)
+{
+    audioProcessor.readStateChunk (data, size, true);
+}
+
+//==============================================================================
+void TarvexAudioProcessorEditor::valueChanged (EComponent* source, int index, float value)
+{
+    if (index == ParameterLayout::feedbackMode)
+    {
+        writeParameter (index, value);
+        return;
+    }
+
+    if (source == &syncBox)
+    {
+        // The time slider converts its value and writes "Time" in a gesture of its own first.
+        delayTimeSlider.setSynced (value >= 0.5f, true);
+        writeParameter (index, value);
+        return;
+    }
+
+    if (index >= ParameterLayout::modulationMix && index <= ParameterLayout::mix)
+    {
+        const auto& row = *ParameterSpec::forIndex (index);
+        readout.show (0.0f, formatGlobalValueText (row, row.denormalise (value)), {});
+    }
+
+    writeParameter (index, value);
+}
+
+float TarvexAudioProcessorEditor::getDefaultValue (int index)
+{
+    if (index < 0 || index >= ParameterLayout::numGlobals)
+        return 0.0f;
+
+    const auto& row = *ParameterSpec::forIndex (index);
+    return row.normalise (row.defaultValue);
+}
+
+float TarvexAudioProcessorEditor::getValue (int index)
+{
+    return juce::isPositiveAndBelow (index, ParameterLayout::numParameters) ? parameterValue (index) : 0.0f;
+}
+
+void TarvexAudioProcessorEditor::gestureBegan (EComponent* source, int index)
+{
+    beginGesture (index);
+
+    if (index == ParameterLayout::feedbackMode || index < ParameterLayout::modulationMix || source == nullptr)
+        return;
+
+    const auto& row = *ParameterSpec::forIndex (index);
+    const float displayValue = row.denormalise (source->getValue());
+    const int centreX = (int) (source->getX() + source->getWidth() * 0.5);
+
+    readout.setBounds (getReadoutBounds ({ centreX, source->getY() }));
+    readout.show (0.0f, formatGlobalValueText (row, displayValue), {});
+    readout.toFront (false);
+    readout.setShown (true);
+}
+
+void TarvexAudioProcessorEditor::gestureEnded (EComponent*, int index)
+{
+    if (index != ParameterLayout::feedbackMode)
+        readout.setShown (false);
+
+    endGesture (index);
+}
+
+juce::String TarvexAudioProcessorEditor::formatGlobalValueText (const ParameterSpec& row, float x)
+{
+    if (row.kind != ParameterSpec::continuous)
+    {
+        const int n = (int) std::round (x);
+
+        if (row.valueNames.size() > 0)
+            return juce::isPositiveAndBelow (n, row.valueNames.size()) ? row.valueNames[n] : juce::String();
+
+        return juce::String (n);
+    }
+
+    const juce::String unit (row.unit);
+
+    if (unit == "ms")
+        return juce::String ((int) std::round (x)) + " ms";
+
+    if (unit == "%")
+        return juce::String ((int) std::round (x)) + "%";
+
+    juce::String number;
+
+    if (std::abs (x) < 10.0f)
+        number = juce::String (x, 2);
+    else if (std::abs (x) < 100.0f)
+        number = juce::String (x, 1);
+    else
+        number = juce::String ((int) std::round (x));
+
+    return number + " " + unit;
+}
+
+juce::Rectangle<int> TarvexAudioProcessorEditor::getReadoutBounds (juce::Point<int> point)
+{
+    return { (int) (point.x - 32.0), point.y - 28, 64, 18 };
+}
+
+//==============================================================================
+bool TarvexAudioProcessorEditor::isReducedDrive (int rack, int flatIndex, FXUnitView* unitView) const
+{
+    return rack == 1 && unitView != nullptr && unitView->getUnitType() == distortionType
+           && FXRackView::unitParameterOf (flatIndex) == 0;
+}
+
+void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSlotView* slot, bool changed)
+{
+    const int r = rack->getRackIndex();
+    const int s = slot->getSlotIndex();
+    audioProcessor.setSlotType (r, s, slot->getUnitType(), changed);
+
+    for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
+    {
+        float value = 0.0f;
+
+        if (i == FXRackSlotView::bypassIndex)
+            value = slot->isBypassed() ? 1.0f : 0.0f;
+        else if (auto* view = slot->getUnitView())
+            value = view->getValue (i);
+
+        writeParameterInGesture (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, s), value);
+    }
+}
+
+void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotView* a, FXRackSlotView* b)
+{
+    const int r = rack->getRackIndex();
+    const int sa = a->getSlotIndex();
+    const int sb = b->getSlotIndex();
+
+    // Both new units are reset and faded in by the audio thread.
+    audioProcessor.setSlotType (r, sa, b->getUnitType(), true);
+    audioProcessor.setSlotType (r, sb, a->getUnitType(), true);
+
+    for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
+    {
+        const int pa = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sa);
+        const int pb = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sb);
+        const float va = parameterValue (pa);
+        const float vb = parameterValue (pb);
+        writeParameterInGesture (pa, vb);
+        writeParameterInGesture (pb, va);
+    }
+}
+
+void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value, FXUnitView* unitView)
+{
+    writeParameter (ParameterLayout::rackBase (r) + f, value);
+
+    auto& rack = getRackView (r);
+    const auto point = rack.getControlPosition (f);
+    readout.setBounds ((int) ((int) point.x - 32.0), (int) point.y - 28, 64, 18);
+    readout.show (0.0f, rack.getValueText (f, value, isReducedDrive (r, f, unitView)), {});
+    readout.toFront (false);
+    readout.setShown (true);
+}
+
+void TarvexAudioProcessorEditor::rackGestureBegan (int r, int f, FXUnitView* unitView)
+{
+    beginGesture (ParameterLayout::rackBase (r) + f);
+    readout.show (0.0f, getRackView (r).getParameterText (f, isReducedDrive (r, f, unitView)), {});
+}
+
+void TarvexAudioProcessorEditor::rackGestureEnded (int r, int f)
+{
+    endGesture (ParameterLayout::rackBase (r) + f);
+    readout.setShown (false);
+}
+
+//==============================================================================
+void TarvexAudioProcessorEditor::stepChanged (Stepper*, int index)
+{
+    selectRack (index, false);
+}
+
+void TarvexAudioProcessorEditor::selectRack (int index, bool fromTimer)
+{
+    index = juce::jlimit (0, 2, index);
+    const int old = selectedRack;
+    selectedRack = index;
+
+    if (fromTimer)
+        stepper.setIndex (index);
+    else
+        audioProcessor.selectedRack.store (index, std::memory_order_relaxed);
+
+    if (! compactView)
+        return;
+
+    insertLabelImages[(size_t) old].setVisible (false);
+    insertLabelImages[(size_t) old].setEnabled (false);
+    rackViews[(size_t) old]->setVisible (false);
+    rackViews[(size_t) old]->setEnabled (false);
+
+    insertLabelImages[(size_t) index].setVisible (true);
+    insertLabelImages[(size_t) index].setEnabled (true);
+    rackViews[(size_t) index]->setVisible (true);
+    rackViews[(size_t) index]->setEnabled (true);
+}
+
+void TarvexAudioProcessorEditor::updateDelayWarning()
+{
+    syncBox.colours[1] = delayWarningShown ? warningColour : boxOutlineColour;
+    syncBox.repaint();
+
+    if (delayWarningShown)
+    {
+        if (delayWarningLabel.getParentComponent() == nullptr)
+            addAndMakeVisible (delayWarningLabel);
+    }
+    else if (delayWarningLabel.getParentComponent() == this)
+    {
+        removeChildComponent (&delayWarningLabel);
+    }
+}
+
+//==============================================================================
+juce::Component* TarvexAudioProcessorEditor::findPart (const juce::String& name)
+{
+    const std::pair<const char*, juce::Component*> parts[] = {
+        { "background", &background },
+        { "content", &content },
+        { "backgroundDrawings", &backgroundDrawings },
+        { "productLogo", &productLogo },
+        { "makerLogo", &makerLogo },
+        { "sectionOverlay", &sectionOverlay },
+        { "versionLabel", &versionLabel },
+        { "socketImages0", &socketImages[0] },
+        { "socketImages1", &socketImages[1] },
+        { "socketImages2", &socketImages[2] },
+        { "insertLabelImages0", &insertLabelImages[0] },
+        { "insertLabelImages1", &insertLabelImages[1] },
+        { "insertLabelImages2", &insertLabelImages[2] },
+        { "rackViews0", rackViews[0].get() },
+        { "rackViews1", rackViews[1].get() },
+        { "rackViews2", rackViews[2].get() },
+        { "stepper", &stepper },
+        { "presetCaption", &presetCaption },
+        { "presetFrame", &presetFrame },
+        { "delayTimeCaption", &delayTimeCaption },
+        { "delayTimeSlider", &delayTimeSlider },
+        { "syncCaption", &syncCaption },
+        { "syncBox", &syncBox },
+        { "feedbackCaption", &feedbackCaption },
+        { "feedbackSlider", &feedbackSlider },
+        { "feedbackModeCaption", &feedbackModeCaption },
+        { "feedbackModeBox", &feedbackModeBox },
+        { "freezeCaption", &freezeCaption },
+        { "freezeBox", &freezeBox },
+        { "freezeModeCaption", &freezeModeCaption },
+        { "freezeModeBox", &freezeModeBox },
+        { "modulationCaption", &modulationCaption },
+        { "modMixKnob", &modMixKnob },
+        { "modMixCaption", &modMixCaption },
+        { "modDepthKnob", &modDepthKnob },
+        { "modDepthCaption", &modDepthCaption },
+        { "modFreqKnob", &modFreqKnob },
+        { "modFreqCaption", &modFreqCaption },
+        { "limiterCaption", &limiterCaption },
+        { "masterCaption", &masterCaption },
+        { "thresholdKnob", &thresholdKnob },
+        { "thresholdCaption", &thresholdCaption },
+        { "masterMixKnob", &masterMixKnob },
+        { "masterMixCaption", &masterMixCaption },
+        { "readout", &readout },
+        { "zoomButton", &zoomButton },
+        { "mixLockButton", &mixLockButton },
+        { "delayWarningLabel", &delayWarningLabel },
+        { "PMRevealButton", &presetController.getRevealButton() },
+        { "PresetManagerView", &presetController.getView() },
+    };
+
+    for (const auto& part : parts)
+        if (name == part.first)
+            return part.second;
+
+    return nullptr;
+}

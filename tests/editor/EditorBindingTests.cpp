@@ -1,0 +1,422 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "EditorTestsFixture.h"
+
+#include <fx/FXCatalog.h>
+#include <processor/ParameterSpec.h>
+
+using namespace EditorTests;
+
+namespace
+{
+    /** The editor open on a processor whose racks are empty and whose values the test sets. */
+    struct BindingFixture : public EditorFixture
+    {
+        BindingFixture()
+        {
+            for (int r = 0; r < 3; ++r)
+                for (int s = 0; s < 4; ++s)
+                    processor.setSlotType (r, s, fxEmpty, false);
+
+            editor->timerCallback();
+        }
+
+        void tick() { editor->timerCallback(); }
+
+        RecordingHost host { processor };
+    };
+
+    /** Every write of the host events sits inside a gesture of its own parameter. */
+    void expectEveryWriteInsideAGesture (const std::vector<HostEvent>& events)
+    {
+        std::array<int, ParameterLayout::numParameters> open {};
+
+        for (const auto& e : events)
+        {
+            if (e.kind == HostEvent::begin)
+                ++open[(size_t) e.index];
+            else if (e.kind == HostEvent::end)
+                --open[(size_t) e.index];
+            else
+                EXPECT_GT (open[(size_t) e.index], 0) << "write outside a gesture: " << e;
+        }
+    }
+}
+
+TEST (EditorBindings, KnobDragIsOneGestureWithAWritePerStep)
+{
+    BindingFixture f;
+    setHostValue (f.processor, ParameterLayout::modulationFreq, 0.125f);
+    f.tick();
+    f.host.clear();
+
+    auto& knob = f.editor->getGlobalKnob (ParameterLayout::modulationFreq);
+    knob.mouseDown (mouseAt (knob, { 21, 21 }));
+
+    // The read-out: 28 px above the knob, centred on it, with the value's text.
+    auto& readout = f.editor->getReadout();
+    EXPECT_EQ (readout.getBounds(), juce::Rectangle<int> (1148 + 21 - 32, 480 - 28, 64, 18));
+    EXPECT_EQ (readout.getText(), "0.50 Hz");
+    EXPECT_TRUE (readout.isShown());
+
+    for (int i = 1; i <= 4; ++i)
+        knob.mouseDrag (mouseAt (knob, { 21.0f, 21.0f - 5.0f * (float) i }, { 21, 21 }));
+
+    knob.mouseUp (mouseAt (knob, { 21, 1 }, { 21, 21 }, 1, {}));
+    EXPECT_FALSE (readout.isShown());
+
+    ASSERT_EQ (f.host.events.size(), 6u);
+    EXPECT_EQ (f.host.events.front(), beginOf (ParameterLayout::modulationFreq));
+    EXPECT_EQ (f.host.events.back(), endOf (ParameterLayout::modulationFreq));
+
+    for (size_t i = 1; i < 5; ++i)
+    {
+        EXPECT_EQ (f.host.events[i].kind, HostEvent::value);
+        EXPECT_EQ (f.host.events[i].index, ParameterLayout::modulationFreq);
+        EXPECT_NEAR (f.host.events[i].v, 0.125f + 0.0375f * (float) i, 1.0e-5f);
+    }
+
+    EXPECT_NEAR (hostValue (f.processor, ParameterLayout::modulationFreq), 0.275f, 1.0e-5f);
+    EXPECT_TRUE (f.host.gesturesBalanced());
+}
+
+TEST (EditorBindings, DoubleClickReturnsAKnobToItsDefaultInAGesture)
+{
+    struct Row
+    {
+        int index;
+        float normalisedDefault;
+    };
+
+    for (const auto row : { Row { ParameterLayout::modulationMix, 0.2f }, Row { ParameterLayout::modulationDepth, 0.5f },
+                            Row { ParameterLayout::mix, 0.5f }, Row { ParameterLayout::limiterThreshold, 0.5f },
+                            Row { ParameterLayout::modulationFreq, 0.125f } })
+    {
+        BindingFixture f;
+        setHostValue (f.processor, row.index, 0.9f);
+        f.tick();
+        f.host.clear();
+
+        auto& knob = f.editor->getGlobalKnob (row.index);
+        knob.mouseDoubleClick (mouseAt (knob, { 21, 21 }, { 21, 21 }, 2));
+
+        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (row.index), valueOf (row.index, row.normalisedDefault), endOf (row.index) }));
+    }
+}
+
+TEST (EditorBindings, WheelWritesWithoutGestureAndLeavesTheReadoutHidden)
+{
+    BindingFixture f;
+    f.host.clear();
+
+    auto& knob = f.editor->getGlobalKnob (ParameterLayout::mix);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.25f;
+    knob.mouseWheelMove (mouseAt (knob, { 21, 21 }), wheel);
+
+    ASSERT_EQ (f.host.events.size(), 1u);
+    EXPECT_EQ (f.host.events[0].kind, HostEvent::value);
+    EXPECT_FALSE (f.editor->getReadout().isShown());
+    EXPECT_TRUE (f.editor->getReadout().getText().endsWith ("%"));
+}
+
+TEST (EditorBindings, SyncClickWritesTheConvertedTimeInItsOwnGestureFirst)
+{
+    BindingFixture f;
+    setHostValue (f.processor, ParameterLayout::sync, 0.0f);
+    setHostValue (f.processor, ParameterLayout::time, 500.0f / 4000.0f);
+    f.tick();
+    EXPECT_FALSE (f.editor->getDelayTimeSlider().isSynced());
+    f.host.clear();
+
+    clickCentre (f.editor->getSyncBox());
+
+    const std::vector<HostEvent> expected { beginOf (ParameterLayout::sync),
+                                            beginOf (ParameterLayout::time),
+                                            valueOf (ParameterLayout::time, 0.65f),
+                                            endOf (ParameterLayout::time),
+                                            valueOf (ParameterLayout::sync, 1.0f),
+                                            endOf (ParameterLayout::sync) };
+    EXPECT_EQ (f.host.events, expected);
+    EXPECT_TRUE (f.editor->getDelayTimeSlider().isSynced());
+    EXPECT_FALSE (f.editor->getReadout().isShown());
+
+    // The slider already synced and the box showing off: the click writes Sync alone.
+    f.editor->getSyncBox().setValue (0.0f);
+    f.host.clear();
+    clickCentre (f.editor->getSyncBox());
+    EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (ParameterLayout::sync), valueOf (ParameterLayout::sync, 1.0f), endOf (ParameterLayout::sync) }));
+}
+
+TEST (EditorBindings, ToggleBoxesWriteTheirParameterWithoutReadout)
+{
+    for (auto index : { ParameterLayout::freeze, ParameterLayout::freezeMode, ParameterLayout::feedbackMode })
+    {
+        BindingFixture f;
+        setHostValue (f.processor, index, 0.0f);
+        f.tick();
+        f.host.clear();
+
+        auto& box = index == ParameterLayout::freeze       ? f.editor->getFreezeBox()
+                    : index == ParameterLayout::freezeMode ? f.editor->getFreezeModeBox()
+                                                           : f.editor->getFeedbackModeBox();
+        box.mouseDown (mouseAt (box, { 5, 5 }));
+        EXPECT_FALSE (f.editor->getReadout().isShown());
+        box.mouseUp (mouseAt (box, { 5, 5 }, { 5, 5 }, 1, {}));
+
+        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (index), valueOf (index, 1.0f), endOf (index) }));
+    }
+}
+
+TEST (EditorBindings, SliderDragIsOneGesture)
+{
+    BindingFixture f;
+    f.host.clear();
+    auto& slider = f.editor->getFeedbackSlider();
+    drag (slider, { 20, 46 }, { 120, 46 });
+
+    ASSERT_GE (f.host.events.size(), 3u);
+    EXPECT_EQ (f.host.events.front(), beginOf (ParameterLayout::feedback));
+    EXPECT_EQ (f.host.events.back(), endOf (ParameterLayout::feedback));
+    expectEveryWriteInsideAGesture (f.host.events);
+    EXPECT_TRUE (f.host.gesturesBalanced());
+}
+
+TEST (EditorBindings, ChoosingAUnitWritesTypeAndSevenParametersEachInItsOwnGesture)
+{
+    BindingFixture f;
+    setHostValue (f.processor, ParameterLayout::slotBypass (2, 3), 0.0f);
+    f.tick();
+    f.host.clear();
+
+    auto& slot = *f.editor->getRackView (2).getSlot (3);
+    slot.getUnitChooser().setSelectedId (fxDelay + 1, juce::sendNotificationSync);
+
+    EXPECT_EQ (f.processor.getSlotType (2, 3), fxDelay);
+    EXPECT_FALSE (f.processor.getSlotTypeTable().isChanged (2, 3));
+
+    std::unique_ptr<FXUnit> unit (createFXUnit (fxDelay));
+    std::vector<HostEvent> expected;
+
+    for (int p = 0; p < 6; ++p)
+    {
+        const int index = 84 + p;
+        const float v = p < unit->getNumParameters() ? unit->getDefaultValue (p) : 0.0f;
+        expected.insert (expected.end(), { beginOf (index), valueOf (index, v), endOf (index) });
+    }
+
+    // The bypass as the slot shows it, then the new unit's "not bypassed" in a gesture of its own.
+    expected.insert (expected.end(), { beginOf (93), valueOf (93, 0.0f), endOf (93) });
+    expected.insert (expected.end(), { beginOf (93), valueOf (93, 0.0f), endOf (93) });
+    EXPECT_EQ (f.host.events, expected);
+}
+
+TEST (EditorBindings, SwappingTwoSlotsSwapsTypesAndValues)
+{
+    BindingFixture f;
+    f.processor.setSlotType (1, 0, fxChorus, false);
+    f.processor.setSlotType (1, 1, fxReverb, false);
+
+    for (int p = 0; p < 6; ++p)
+    {
+        setHostValue (f.processor, 38 + p, 0.1f * (float) p);
+        setHostValue (f.processor, 44 + p, 0.05f + 0.1f * (float) p);
+    }
+
+    setHostValue (f.processor, 62, 1.0f);
+    setHostValue (f.processor, 63, 0.0f);
+    f.tick();
+    f.host.clear();
+
+    auto& rack = f.editor->getRackView (1);
+    drag (rack, { 100, 100 }, { 100 + 231, 100 });
+
+    EXPECT_EQ (f.processor.getSlotType (1, 0), fxReverb);
+    EXPECT_EQ (f.processor.getSlotType (1, 1), fxChorus);
+    EXPECT_TRUE (f.processor.getSlotTypeTable().isChanged (1, 0));
+    EXPECT_TRUE (f.processor.getSlotTypeTable().isChanged (1, 1));
+
+    std::vector<HostEvent> expected;
+
+    for (int i = 0; i < 7; ++i)
+    {
+        const int a = i < 6 ? 38 + i : 62;
+        const int b = i < 6 ? 44 + i : 63;
+        const float va = i < 6 ? 0.1f * (float) i : 1.0f;
+        const float vb = i < 6 ? 0.05f + 0.1f * (float) i : 0.0f;
+        expected.insert (expected.end(), { beginOf (a), valueOf (a, vb), endOf (a), beginOf (b), valueOf (b, va), endOf (b) });
+    }
+
+    EXPECT_EQ (f.host.events, expected);
+    EXPECT_EQ (rack.getUnitType (0), fxReverb);
+    EXPECT_EQ (rack.getUnitType (1), fxChorus);
+
+    // The next poll finds nothing to change.
+    f.host.clear();
+    f.tick();
+    EXPECT_TRUE (f.host.events.empty());
+}
+
+TEST (EditorBindings, RackKnobDragGoesThroughTheChainWithReadout)
+{
+    BindingFixture f;
+    f.processor.setSlotType (1, 2, fxDistortion, false);
+    f.tick();
+    f.host.clear();
+
+    auto& rack = f.editor->getRackView (1);
+    auto* view = rack.getSlot (2)->getUnitView();
+    ASSERT_NE (view, nullptr);
+    auto* drive = view->getControl (0);
+    ASSERT_NE (drive, nullptr);
+
+    const auto centre = drive->getLocalBounds().toFloat().getCentre();
+    drive->mouseDown (mouseAt (*drive, centre));
+    drive->mouseDrag (mouseAt (*drive, centre - juce::Point<float> (0, 10), centre));
+
+    const int index = ParameterLayout::slotParameter (1, 2, 0);
+    ASSERT_EQ (f.host.events.size(), 2u);
+    EXPECT_EQ (f.host.events[0], beginOf (index));
+    EXPECT_EQ (f.host.events[1].index, index);
+
+    // The read-out sits 28 px above the control's top centre, in the editor's content.
+    const auto top = f.editor->getContent().getLocalPoint (drive, juce::Point<int> (drive->getWidth() / 2, 0));
+    EXPECT_EQ (f.editor->getReadout().getBounds(), juce::Rectangle<int> (top.x - 32, top.y - 28, 64, 18));
+    EXPECT_TRUE (f.editor->getReadout().isShown());
+    EXPECT_EQ (f.editor->getReadout().getText(), view->getHostValueText (0, f.host.events[1].v, true));
+
+    drive->mouseUp (mouseAt (*drive, centre, centre, 1, {}));
+    EXPECT_EQ (f.host.events.back(), endOf (index));
+    EXPECT_FALSE (f.editor->getReadout().isShown());
+}
+
+TEST (EditorBindings, HostSideChangesShowAfterOnePollAndWriteNothingBack)
+{
+    BindingFixture f;
+
+    // A state saved by another instance with other values, units and view settings.
+    TarvexAudioProcessor other;
+    setHostValue (other, ParameterLayout::mix, 0.8f);
+    setHostValue (other, ParameterLayout::sync, 1.0f);
+    setHostValue (other, ParameterLayout::time, 0.65f);
+    setHostValue (other, ParameterLayout::feedback, 0.3f);
+    setHostValue (other, ParameterLayout::freezeMode, 1.0f);
+    setHostValue (other, ParameterLayout::feedbackMode, 1.0f);
+    other.setSlotType (0, 1, fxChorus, false);
+    other.setSlotType (2, 3, fxFilter, false);
+    setHostValue (other, ParameterLayout::slotParameter (0, 1, 1), 0.7f);
+    setHostValue (other, ParameterLayout::slotBypass (0, 1), 1.0f);
+    other.compactView = 1;
+    other.selectedRack = 2;
+    other.mixLock = 1;
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    f.host.clear();
+    f.processor.setStateInformation (state.getData(), (int) state.getSize());
+    f.processor.syncTimeCapped = true;
+    f.host.clear();
+    f.tick();
+
+    auto& e = *f.editor;
+    EXPECT_FLOAT_EQ (e.getGlobalKnob (ParameterLayout::mix).getValue(), 0.8f);
+    EXPECT_TRUE (e.getDelayTimeSlider().isSynced());
+    EXPECT_FLOAT_EQ (e.getDelayTimeSlider().getNormalisedValue(), 0.65f);
+    EXPECT_NEAR (e.getFeedbackSlider().getNormalisedValue(), 0.3f, 1.0e-6f);
+    EXPECT_EQ (e.getFreezeModeBox().getText(), "PRE");
+    EXPECT_EQ (e.getFeedbackModeBox().getText(), "DIRECT");
+    EXPECT_EQ (e.getRackView (0).getUnitType (1), fxChorus);
+    EXPECT_EQ (e.getRackView (2).getUnitType (3), fxFilter);
+    EXPECT_FLOAT_EQ (e.getRackView (0).getSlot (1)->getParameterValue (1), 0.7f);
+    EXPECT_TRUE (e.getRackView (0).getSlot (1)->isBypassed());
+    EXPECT_TRUE (e.isCompactView());
+    EXPECT_EQ (e.getWidth(), 1024);
+    EXPECT_TRUE (e.getZoomButton().toggleState);
+    EXPECT_EQ (e.getSelectedRack(), 2);
+    EXPECT_EQ (e.getStepper().getIndex(), 2);
+    EXPECT_TRUE (e.getMixLockButton().getToggleState());
+    EXPECT_TRUE (e.isDelayWarningShown());
+    EXPECT_EQ (e.getDelayWarningLabel().getParentComponent(), &e);
+    EXPECT_EQ (e.getSyncBox().colours[1], juce::Colour (0xffff0000));
+
+    EXPECT_TRUE (f.host.events.empty());
+    EXPECT_EQ (f.processor.compactView.load(), 1);
+
+    // And back.
+    f.processor.syncTimeCapped = false;
+    f.processor.compactView = 0;
+    f.processor.mixLock = 0;
+    f.tick();
+    EXPECT_FALSE (e.isDelayWarningShown());
+    EXPECT_EQ (e.getDelayWarningLabel().getParentComponent(), nullptr);
+    EXPECT_EQ (e.getSyncBox().colours[1], juce::Colour (0xff31312f));
+    EXPECT_EQ (e.getWidth(), 1224);
+    EXPECT_FALSE (e.getMixLockButton().getToggleState());
+    EXPECT_TRUE (f.host.events.empty());
+}
+
+TEST (EditorBindings, MixLockButtonWritesTheSettingOnly)
+{
+    BindingFixture f;
+    f.host.clear();
+    auto& button = f.editor->getMixLockButton();
+    button.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.mixLock.load(), 1);
+    button.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.mixLock.load(), 0);
+    EXPECT_TRUE (f.host.events.empty());
+}
+
+TEST (EditorBindings, SyncedSliderShowsItsDivisionFromTheStart)
+{
+    TarvexAudioProcessor processor;
+    setHostValue (processor, ParameterLayout::sync, 1.0f);
+    setHostValue (processor, ParameterLayout::time, 0.65f);
+    TarvexAudioProcessorEditor editor (processor);
+
+    EXPECT_TRUE (editor.getDelayTimeSlider().isSynced());
+    EXPECT_FLOAT_EQ (editor.getDelayTimeSlider().getNormalisedValue(), 0.65f);
+    EXPECT_EQ (editor.getDelayTimeSlider().getTextFromValue (editor.getDelayTimeSlider().getValue()), "4th ");
+}
+
+TEST (EditorBindings, PresetDataGoesThroughTheProcessor)
+{
+    BindingFixture f;
+    auto body = f.editor->getPresetState();
+    ASSERT_NE (body, nullptr);
+    EXPECT_EQ (body->getSize(), 424u);
+
+    setHostValue (f.processor, ParameterLayout::feedback, 0.9f);
+    f.editor->setPresetState (body->getData(), (int) body->getSize());
+    EXPECT_NE (hostValue (f.processor, ParameterLayout::feedback), 0.9f);
+    EXPECT_EQ (f.editor->getEditorComponent(), f.editor.get());
+}
+
+TEST (EditorReadoutTexts, GlobalValueTexts)
+{
+    struct Row
+    {
+        int index;
+        float displayValue;
+        const char* text;
+    };
+
+    const Row rows[] = {
+        { ParameterLayout::modulationFreq, 0.5f, "0.50 Hz" },
+        { ParameterLayout::limiterThreshold, -10.0f, "-10.0 dB" },
+        { ParameterLayout::limiterThreshold, -9.99f, "-9.99 dB" },
+        { ParameterLayout::limiterThreshold, 0.0f, "0.00 dB" },
+        { ParameterLayout::limiterThreshold, 10.0f, "10.0 dB" },
+        { ParameterLayout::mix, 50.0f, "50%" },
+        { ParameterLayout::modulationMix, 20.4f, "20%" },
+        { ParameterLayout::time, 500.0f, "500 ms" },
+        { ParameterLayout::sync, 1.0f, "On" },
+        { ParameterLayout::freezeMode, 0.0f, "Pre" },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (TarvexAudioProcessorEditor::formatGlobalValueText (*ParameterSpec::forIndex (row.index), row.displayValue), row.text);
+}

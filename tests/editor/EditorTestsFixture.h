@@ -1,0 +1,213 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+
+    What the editor, rack and slot tests share: a recording host (every
+    parameter change and gesture the processor reports, in order) and
+    synthetic mouse events.
+*/
+
+#pragma once
+
+#include "EditorTestSupport.h"
+
+#include <editor/TarvexAudioProcessorEditor.h>
+#include <processor/TarvexAudioProcessor.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace EditorTests
+{
+    /** One thing the host was told. */
+    struct HostEvent
+    {
+        enum Kind
+        {
+            begin,
+            value,
+            end
+        };
+
+        Kind kind;
+        int index;
+        float v = 0.0f;
+
+        bool operator== (const HostEvent& other) const
+        {
+            return kind == other.kind && index == other.index && (kind != value || v == other.v);
+        }
+    };
+
+    inline std::ostream& operator<< (std::ostream& os, const HostEvent& e)
+    {
+        const char* names[] = { "begin", "value", "end" };
+        os << names[e.kind] << "(" << e.index;
+
+        if (e.kind == HostEvent::value)
+            os << ", " << e.v;
+
+        return os << ")";
+    }
+
+    inline HostEvent beginOf (int index) { return { HostEvent::begin, index }; }
+    inline HostEvent endOf (int index) { return { HostEvent::end, index }; }
+    inline HostEvent valueOf (int index, float v) { return { HostEvent::value, index, v }; }
+
+    /** Listens to the processor the way a plug-in wrapper does: every
+        notifying write and every gesture of the 95 parameters, in order. */
+    class RecordingHost : public juce::AudioProcessorListener
+    {
+    public:
+        explicit RecordingHost (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~RecordingHost() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float v) override
+        {
+            events.push_back ({ HostEvent::value, index, v });
+        }
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            events.push_back ({ HostEvent::begin, index });
+            ++openGestures[(size_t) index];
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            events.push_back ({ HostEvent::end, index });
+            --openGestures[(size_t) index];
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        int totalOpenGestures() const
+        {
+            int n = 0;
+
+            for (int g : openGestures)
+                n += g;
+
+            return n;
+        }
+
+        /** Every gesture opened was closed, and none was closed without being opened. */
+        bool gesturesBalanced() const
+        {
+            for (int g : openGestures)
+                if (g != 0)
+                    return false;
+
+            return true;
+        }
+
+        /** The writes only (no gestures). */
+        std::vector<HostEvent> writes() const
+        {
+            std::vector<HostEvent> result;
+
+            for (const auto& e : events)
+                if (e.kind == HostEvent::value)
+                    result.push_back (e);
+
+            return result;
+        }
+
+        /** The events with the values left out of the comparison (kinds and indices). */
+        std::vector<std::pair<int, int>> shape() const
+        {
+            std::vector<std::pair<int, int>> result;
+
+            for (const auto& e : events)
+                result.emplace_back ((int) e.kind, e.index);
+
+            return result;
+        }
+
+        void clear() { events.clear(); }
+
+        std::vector<HostEvent> events;
+        std::array<int, ParameterLayout::numParameters> openGestures {};
+
+    private:
+        juce::AudioProcessor& processor;
+    };
+
+    /** A mouse event for component c at a position in c's coordinates, pressed at downPosition. */
+    inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition,
+                                     int clicks = 1, juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &c, &c, now, downPosition, now, clicks,
+                                 position != downPosition);
+    }
+
+    inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position)
+    {
+        return mouseAt (c, position, position);
+    }
+
+    /** Press, move in steps and release on a component, in its coordinates. */
+    inline void drag (juce::Component& c, juce::Point<float> from, juce::Point<float> to, int steps = 4)
+    {
+        c.mouseDown (mouseAt (c, from));
+
+        for (int i = 1; i <= steps; ++i)
+            c.mouseDrag (mouseAt (c, from + (to - from) * ((float) i / (float) steps), from));
+
+        c.mouseUp (mouseAt (c, to, from, 1, juce::ModifierKeys()));
+    }
+
+    inline void click (juce::Component& c, juce::Point<float> at)
+    {
+        c.mouseDown (mouseAt (c, at));
+        c.mouseUp (mouseAt (c, at, at, 1, juce::ModifierKeys()));
+    }
+
+    inline void clickCentre (juce::Component& c)
+    {
+        click (c, c.getLocalBounds().toFloat().getCentre());
+    }
+
+    inline void setHostValue (TarvexAudioProcessor& p, int index, float value)
+    {
+        static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (index))->setValue (value);
+    }
+
+    inline float hostValue (TarvexAudioProcessor& p, int index)
+    {
+        return static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (index))->getValue();
+    }
+
+    /** The bounds of a component in the editor's content (the editor's own coordinates). */
+    inline juce::Rectangle<int> boundsInEditor (juce::Component& editor, juce::Component& c)
+    {
+        return editor.getLocalArea (c.getParentComponent(), c.getBounds());
+    }
+
+    /** A processor and its editor, opened as a host opens it. */
+    struct EditorFixture
+    {
+        EditorFixture()
+        {
+            editor = std::make_unique<TarvexAudioProcessorEditor> (processor);
+        }
+
+        ~EditorFixture() { editor.reset(); }
+
+        void reopen()
+        {
+            editor.reset();
+            editor = std::make_unique<TarvexAudioProcessorEditor> (processor);
+        }
+
+        TarvexAudioProcessor processor;
+        std::unique_ptr<TarvexAudioProcessorEditor> editor;
+    };
+}

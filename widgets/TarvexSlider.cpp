@@ -1,0 +1,122 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+#include "TarvexSlider.h"
+
+TarvexSlider::TarvexSlider()
+{
+    setLookAndFeel (&tarvexLookAndFeel);
+    setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::altModifier);
+
+    onValueChange = [this]
+    {
+        if (parameter != nullptr)
+            writeParameter (getNormalisedValue());
+    };
+
+    // juce::Slider nests drag notifications (a double-click inside the press
+    // of its second click): only the outermost pair frames the host gesture.
+    onDragStart = [this] { beginGestureOnParameter(); };
+    onDragEnd = [this] { endGestureOnParameter(); };
+}
+
+TarvexSlider::~TarvexSlider()
+{
+    setLookAndFeel (nullptr);
+}
+
+void TarvexSlider::beginGestureOnParameter()
+{
+    if (parameter == nullptr)
+        return;
+
+    if (gestureDepth++ == 0)
+        parameter->beginChangeGesture();
+}
+
+void TarvexSlider::endGestureOnParameter()
+{
+    if (gestureDepth == 0)
+        return;
+
+    if (--gestureDepth == 0 && parameter != nullptr)
+        parameter->endChangeGesture();
+}
+
+void TarvexSlider::writeParameter (float v)
+{
+    if (parameter == nullptr)
+        return;
+
+    const bool ownGesture = gestureDepth == 0;
+
+    if (ownGesture)
+        beginGestureOnParameter();
+
+    parameter->setValue (v);
+    parameter->sendValueChangedMessageToListeners (v);
+
+    if (ownGesture)
+        endGestureOnParameter();
+}
+
+void TarvexSlider::setParameter (juce::AudioProcessorParameter* newParameter)
+{
+    if (newParameter == parameter)
+        return;
+
+    if (gestureDepth > 0 && parameter != nullptr)
+        parameter->endChangeGesture();
+
+    gestureDepth = 0;
+    parameter = newParameter;
+    updateDoubleClickValue();
+}
+
+float TarvexSlider::getNormalisedValue()
+{
+    const double minimum = getMinimum();
+    const double span = juce::jmax (getMaximum(), minimum) - minimum;
+
+    if (span <= 0.0)
+        return 0.0f;
+
+    return (float) juce::jlimit (0.0, 1.0, (getValue() - minimum) / span);
+}
+
+void TarvexSlider::setNormalisedValue (float x)
+{
+    const double minimum = getMinimum();
+    const double newValue = minimum + (double) x * (juce::jmax (getMaximum(), minimum) - minimum);
+
+    if (newValue != getValue())
+    {
+        setValue (newValue, juce::dontSendNotification);
+        updateText();
+    }
+}
+
+void TarvexSlider::updateDoubleClickValue()
+{
+    if (parameter == nullptr)
+        return;
+
+    const double d = (double) parameter->getDefaultValue();
+    setDoubleClickReturnValue (true, getMinimum() + d * (getMaximum() - getMinimum()), juce::ModifierKeys());
+}
+
+void TarvexSlider::reloadImages()
+{
+    tarvexLookAndFeel.reloadImages (getDisplayScale (this));
+    repaint();
+}
+
+void TarvexSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto scaled = wheel;
+    scaled.deltaX *= wheelScale;
+    scaled.deltaY *= wheelScale;
+    juce::Slider::mouseWheelMove (e, scaled);
+}
