@@ -34,6 +34,10 @@ void VMChangeView::stepFade()
             return;
 
         alpha = juce::jmax (alpha - fadeStep, 0.0f);
+
+        // Sums of 0.08 in float miss 0 by a rounding error; the fade ends at 0.
+        if (alpha < 1.0e-4f)
+            alpha = 0.0f;
     }
 
     setAlpha (alpha);

@@ -1,0 +1,536 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+*/
+
+/*
+    tarvex_sheets: renders the real unit views and widgets into PNG sheets.
+
+        tarvex_sheets [--out DIR]
+
+    Writes into DIR (default: the current folder):
+      unit-views.png, unit-views@2x.png   every unit type's view on its slot
+                                          background with non-default values
+                                          and the value text of each control,
+                                          plus one view bypassed and one with
+                                          Sync on
+      widgets.png, widgets@2x.png         every widget kind in its states
+
+    The @2x sheets are drawn with the double-size images, as on a display
+    scaled above 1. Runs without a display.
+*/
+
+#include "editor/units/UnitViews.h"
+#include "fx/FXCatalog.h"
+#include "resources/SharedFonts.h"
+#include "widgets/Widgets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    const juce::Colour sheetColour (0xff1e1e1e);
+    const juce::Colour noteColour (0xffb8b8b0);
+
+    juce::Font noteFont (float height)
+    {
+        return WidgetFonts::makeMonoFont (height);
+    }
+
+    /** The colour of an embedded image at a relative position. */
+    juce::Colour colourOfImage (const char* name, float rx, float ry, bool opaque = true)
+    {
+        const auto image = loadScaledImage (name, 1.0f);
+
+        if (! image.isValid())
+            return juce::Colours::grey;
+
+        const auto c = image.getPixelAt ((int) (rx * (float) image.getWidth()), (int) (ry * (float) image.getHeight()));
+        return opaque ? c.withAlpha (1.0f) : c;
+    }
+
+    //==============================================================================
+    /** The view of one unit as a rack slot shows it: slot background, bypass
+        switch, unit name and the unit view below, with the current value text
+        of each control listed under the slot. */
+    class UnitCell : public juce::Component
+    {
+    public:
+        static constexpr int width = 262, titleHeight = 22, slotHeight = 259, lineHeight = 15;
+
+        UnitCell (int unitType, const juce::String& note, const char* backgroundName)
+            : type (unitType), title (juce::String (getFXTypeName (unitType)) + note), background (backgroundName)
+        {
+            view.reset (createView (type));
+            view->setUnitType (type);
+            view->setUnit (createFXUnit (type));
+            view->setBypassed (false);
+            addAndMakeVisible (*view);
+
+            bypassSwitch.setValue (1.0f, false);
+            bypassSwitch.setVisible (type != fxEmpty);
+            addChildComponent (bypassSwitch);
+
+            setSize (width, titleHeight + slotHeight + lineHeight * 6 + 8);
+            view->setBounds (0, titleHeight + 34, 225, 181);
+            bypassSwitch.setBounds (16, titleHeight + 12, 21, 11);
+        }
+
+        TarvexInsertView& getView() { return *view; }
+
+        void setBypassed (bool b)
+        {
+            bypassSwitch.setValue (b ? 0.0f : 1.0f);
+            view->setBypassed (b);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.setColour (noteColour);
+            g.setFont (noteFont (13.0f));
+            g.drawText (title, 0, 0, width, titleHeight - 4, juce::Justification::centredLeft, true);
+
+            background.ensureScale (g);
+            drawScaledImageAt (g, background, 0, titleHeight, 1.0f);
+            g.setOpacity (1.0f);
+
+            if (type != fxEmpty)
+            {
+                g.setColour (juce::Colour (TarvexInsertView::labelColour));
+                g.setFont (WidgetFonts::makeCaptionFont (24.0f).withExtraKerningFactor (0.025f));
+                g.drawText (juce::String (getFXTypeName (type)).toUpperCase(), 46, titleHeight + 6, 172, 22,
+                            juce::Justification::centred, true);
+            }
+
+            g.setColour (noteColour);
+            g.setFont (noteFont (12.0f));
+            int y = titleHeight + slotHeight - 20;
+
+            for (int i = 0; i < view->getNumControls(); ++i, y += lineHeight)
+            {
+                const juce::String name = view->getUnit()->getParameterName (i);
+                g.drawText (name + ": " + view->getCurrentValueText (i, false), 2, y, width - 4, lineHeight,
+                            juce::Justification::centredLeft, true);
+            }
+        }
+
+    private:
+        static TarvexInsertView* createView (int t)
+        {
+            switch (t)
+            {
+                case fxPanner:         return new FXUPannerView();
+                case fxDelay:          return new FXUDelayView();
+                case fxChorus:         return new FXUChorusView();
+                case fxFlanger:        return new FXUFlangerView();
+                case fxReverb:         return new FXUReverbView();
+                case fxVibrato:        return new FXUVibratoView();
+                case fxTremolo:        return new FXUTremoloView();
+                case fxCompressor:     return new FXUCompressorView();
+                case fxBooster:        return new FXUBoosterView();
+                case fxDistortion:     return new FXUDistortionView();
+                case fxMultibandGate:  return new FXUMBGateView();
+                case fxPitcher:        return new FXUPitchShiftView();
+                case fxTapeSaturation: return new FXUTapeSaturationView();
+                case fxFilter:         return new FXUFilterView();
+                case fxStereoid:       return new FXUStereoWidthView();
+                case fxBitcrush:       return new FXUBitCrushView();
+                default:               return new FXUGenericView();
+            }
+        }
+
+        int type;
+        juce::String title;
+        ScaledImage background;
+        HorizontalSwitch bypassSwitch;
+        std::unique_ptr<TarvexInsertView> view;
+    };
+
+    /** Values away from the unit's defaults: knobs turned, two-way switches
+        flipped (Sync stays off, so times show in ms), three-way switches moved. */
+    void setShowcaseValues (TarvexInsertView& view, int syncIndex)
+    {
+        auto* unit = view.getUnit();
+
+        for (int i = 0; i < view.getNumControls(); ++i)
+        {
+            const float d = unit->getDefaultValue (i);
+            const int kind = view.getControlEntry (i)->kind;
+            float v = 0.0f;
+
+            if (kind == TarvexInsertView::twoWaySwitch)
+                v = i == syncIndex ? 0.0f : (d >= 0.5f ? 0.0f : 1.0f);
+            else if (kind == TarvexInsertView::threeWaySwitch)
+                v = d == 0.5f ? 1.0f : 0.5f;
+            else
+                v = std::fmod (d + 0.29f + 0.17f * (float) i, 1.0f);
+
+            view.setValue (i, v);
+        }
+    }
+
+    int syncIndexOf (int type)
+    {
+        switch (type)
+        {
+            case fxPanner:  return 3;
+            case fxDelay:   return 4;
+            case fxTremolo: return 4;
+            default:        return -1;
+        }
+    }
+
+    class UnitSheet : public juce::Component
+    {
+    public:
+        UnitSheet()
+        {
+            const char* backgrounds[] { "pre_insert_background", "peri_insert_background", "post_insert_background" };
+            constexpr int columns = 6, margin = 24, gap = 10;
+
+            auto add = [&] (int type, const juce::String& note)
+            {
+                const int n = (int) cells.size();
+                auto cell = std::make_unique<UnitCell> (type, note, backgrounds[(n / columns) % 3]);
+                cell->setTopLeftPosition (margin + (n % columns) * (UnitCell::width + gap),
+                                          margin + 30 + (n / columns) * (cell->getHeight() + gap));
+                addAndMakeVisible (*cell);
+                cells.push_back (std::move (cell));
+                return cells.back().get();
+            };
+
+            for (int type = 0; type < numFXTypes; ++type)
+                setShowcaseValues (add (type, {})->getView(), syncIndexOf (type));
+
+            auto* bypassed = add (fxFilter, " - bypassed");
+            setShowcaseValues (bypassed->getView(), -1);
+            bypassed->setBypassed (true);
+
+            auto* synced = add (fxDelay, " - Sync on");
+            setShowcaseValues (synced->getView(), -1);
+
+            auto* syncedTremolo = add (fxTremolo, " - Sync on");
+            setShowcaseValues (syncedTremolo->getView(), -1);
+
+            const int rows = ((int) cells.size() + columns - 1) / columns;
+            setSize (2 * margin + columns * UnitCell::width + (columns - 1) * gap,
+                     2 * margin + 30 + rows * (cells.front()->getHeight() + gap));
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (sheetColour);
+            g.setColour (noteColour);
+            g.setFont (noteFont (16.0f));
+            g.drawText ("Unit views (each on its slot background; value texts below)", 24, 14, getWidth() - 48, 24,
+                        juce::Justification::centredLeft, true);
+        }
+
+    private:
+        std::vector<std::unique_ptr<UnitCell>> cells;
+    };
+
+    //==============================================================================
+    /** Every widget kind in its states, on the editor's dark panel or on a
+        unit slot's light panel, each with a note below. */
+    class WidgetSheet : public juce::Component
+    {
+    public:
+        WidgetSheet()
+        {
+            setSize (1240, 760);
+            const auto mono = WidgetFonts::makeMonoFont (16.0f, 0.05f);
+            fonts = SharedFonts::getOrCreate (mono, mono, mono);
+
+            // The panels take the colours of the images the widgets sit on in the editor.
+            panels.push_back ({ { 16, 40, 1208, 430 }, colourOfImage ("background", 0.9f, 0.5f).overlaidWith (colourOfImage ("section_overlay", 0.5f, 0.5f, false)),
+                                "Editor widgets (on the colour of the editor's right-hand section)" });
+            panels.push_back ({ { 16, 490, 1208, 254 }, colourOfImage ("peri_insert_background", 0.5f, 0.6f), "Unit view widgets (on the slot's colour)" });
+
+            // Global knobs with their ticks and shadows.
+            knobImage = loadScaledImage ("small_knob_white");
+            backgroundDrawings.tickColour = juce::Colour (0xffededed);
+            backgroundDrawings.lineColour = juce::Colour (0xff31312f);
+            addAndMakeVisible (backgroundDrawings);
+
+            const float knobValues[] { 0.0f, 0.5f, 1.0f };
+            for (int i = 0; i < 3; ++i)
+            {
+                auto& k = own (std::make_unique<VMImageKnob>(), { 60 + 90 * i, 90, 42, 42 }, "VMImageKnob " + juce::String (knobValues[i], 1));
+                auto& knob = static_cast<VMImageKnob&> (k);
+                knob.image = &knobImage;
+                knob.knobSize = 42;
+                knob.setValue (knobValues[i], false);
+                backgroundDrawings.addKnob (&knob);
+            }
+
+            backgroundDrawings.line = { 60.0f, 111.0f, 282.0f, 111.0f };
+            backgroundDrawings.setBounds (getLocalBounds());
+            backgroundDrawings.toBack();
+
+            // Value boxes.
+            auto styleBox = [&] (ValueBox& box)
+            {
+                box.font = mono;
+                box.colours = { juce::Colour (0xff323729), juce::Colour (0xff31312f), juce::Colour (0xff9bd9c3) };
+                box.outlineThickness = 1.2f;
+            };
+
+            auto& plain = static_cast<ValueBox&> (own (std::make_unique<ValueBox>(), { 380, 90, 192, 25 }, "ValueBox"));
+            styleBox (plain);
+            plain.setText ("Evolving Water");
+
+            const char* toggleNotes[] { "ToggleValueBox on", "ToggleValueBox off", "ToggleValueBox pressed" };
+            for (int i = 0; i < 3; ++i)
+            {
+                auto& box = static_cast<ToggleValueBox&> (own (std::make_unique<ToggleValueBox>(), { 600 + 130 * i, 90, 104, 25 }, toggleNotes[i]));
+                styleBox (box);
+                box.setValue (i == 1 ? 0.0f : 1.0f, false);
+
+                if (i == 2)
+                    box.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                     &box, &box, juce::Time(), {}, juce::Time(), 1, false));
+            }
+
+            auto& modeBox = static_cast<ToggleValueBox&> (own (std::make_unique<ToggleValueBox>(), { 990, 90, 104, 25 }, "ToggleValueBox texts"));
+            styleBox (modeBox);
+            modeBox.setTexts ("DIRECT", "NORM");
+
+            // Read-out, faded in.
+            auto& readout = static_cast<VMChangeView&> (own (std::make_unique<VMChangeView>(), { 1120, 93, 64, 18 }, "VMChangeView"));
+            readout.show (0.5f, "1.20 kHz", "kHz");
+            readout.setShown (true);
+            for (int i = 0; i < 13; ++i)
+                readout.stepFade();
+
+            // Sliders.
+            auto setUpSlider = [] (TarvexSlider& s, double maximum, const juce::String& suffix)
+            {
+                s.setSliderStyle (juce::Slider::LinearHorizontal);
+                s.setTextBoxStyle (juce::Slider::TextBoxAbove, false, 104, 25);
+                s.setRange (0.0, maximum, 1.0);
+                s.setTextValueSuffix (suffix);
+            };
+
+            auto& feedback = static_cast<TarvexSlider&> (own (std::make_unique<TarvexSlider>(), { 60, 220, 182, 62 }, "TarvexSlider"));
+            setUpSlider (feedback, 200.0, " %");
+            feedback.setNormalisedValue (0.45f);
+
+            auto& delayMs = static_cast<TarvexSyncSlider&> (own (std::make_unique<TarvexSyncSlider>(), { 290, 220, 182, 62 }, "TarvexSyncSlider ms"));
+            setUpSlider (delayMs, 4000.0, " ms");
+            delayMs.setNormalisedValue (375.0f / 4000.0f);
+
+            auto& delaySynced = static_cast<TarvexSyncSlider&> (own (std::make_unique<TarvexSyncSlider>(), { 520, 220, 182, 62 }, "TarvexSyncSlider synced"));
+            setUpSlider (delaySynced, 4000.0, " ms");
+            delaySynced.setSynced (true, false);
+            delaySynced.setNormalisedValue (0.6f);
+
+            auto& disabledSlider = static_cast<TarvexSlider&> (own (std::make_unique<TarvexSlider>(), { 750, 220, 182, 62 }, "TarvexSlider disabled"));
+            setUpSlider (disabledSlider, 200.0, " %");
+            disabledSlider.setNormalisedValue (0.8f);
+            disabledSlider.setEnabled (false);
+
+            // Steppers.
+            for (int i = 0; i < 3; ++i)
+            {
+                auto& stepper = static_cast<Stepper&> (own (std::make_unique<Stepper>(), { 990 + 60 * i, 170, 25, 142 }, "Stepper"));
+                stepper.setIndex (i);
+            }
+
+            // Zoom buttons, logo, the bypass switch of a slot.
+            for (int i = 0; i < 2; ++i)
+            {
+                auto& zoom = static_cast<ImageToggleButton&> (own (std::make_unique<ImageToggleButton>(), { 60 + 90 * i, 350, 30, 30 },
+                                                                   i == 0 ? "zoom in" : "zoom out"));
+                zoom.setImages (loadScaledImage ("zoom_in"), loadScaledImage ("zoom_out"));
+                zoom.toggleState = i == 0;
+            }
+
+            auto& logo = static_cast<VMImage&> (own (std::make_unique<VMImage>(), { 260, 340, 158, 52 }, "VMImage"));
+            logo.setImage ("tarvex_logo");
+
+            const char* bypassNotes[] { "slot switch on", "slot switch off", "disabled" };
+            for (int i = 0; i < 3; ++i)
+            {
+                auto& s = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch>(), { 480 + 110 * i, 360, 21, 11 }, bypassNotes[i]));
+                s.setValue (i == 1 ? 0.0f : 1.0f, false);
+                s.setEnabled (i != 2);
+            }
+
+            for (int i = 0; i < 2; ++i)
+            {
+                auto& s = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch>(), { 820 + 90 * i, 356, 38, 20 },
+                                                               i == 0 ? "switch 1" : "switch 0"));
+                s.setValue (i == 0 ? 1.0f : 0.0f, false);
+            }
+
+            // Unit view widgets on the light panel.
+            const int y = 540;
+            const char* knobNotes[] { "small on", "small off", "big on", "big off" };
+            for (int i = 0; i < 4; ++i)
+            {
+                const bool bigKnob = i >= 2;
+                auto knob = bigKnob ? OnOffKnob::createBig() : OnOffKnob::createSmall();
+                knob->setValue (0.2f + 0.2f * (float) i, false);
+                knob->setEnabled (i % 2 == 0);
+                const int s = knob->knobSize;
+                own (std::move (knob), { 60 + 120 * i, y + (65 - s) / 2, s, s }, knobNotes[i]);
+            }
+
+            auto unitSwitch = [] (HorizontalSwitch& s)
+            {
+                s.onColour = s.offColour = s.thumbColour = juce::Colour (0xffeeeeee);
+                s.inset = 2.0f;
+            };
+
+            const char* switchNotes[] { "two-way 1", "two-way 0", "two-way disabled" };
+            for (int i = 0; i < 3; ++i)
+            {
+                auto& s = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch>(), { 560 + 100 * i, y + 22, 38, 20 }, switchNotes[i]));
+                unitSwitch (s);
+                s.setValue (i == 1 ? 0.0f : 1.0f, false);
+                s.setEnabled (i != 2);
+            }
+
+            const float positions[] { 0.0f, 0.5f, 1.0f, 0.5f };
+            for (int i = 0; i < 4; ++i)
+            {
+                auto& s = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch3>(), { 560 + 100 * i, y + 110, 56, 20 },
+                                                               i == 3 ? "three-way disabled" : "three-way " + juce::String (positions[i], 1)));
+                unitSwitch (s);
+                s.setValue (positions[i], false);
+                s.setEnabled (i != 3);
+            }
+
+            // Two-colour switch (the rack slot's bypass look) on light.
+            auto& slotSwitch = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch>(), { 60, y + 150, 21, 11 }, "slot switch on light"));
+            slotSwitch.setValue (1.0f, false);
+        }
+
+        ~WidgetSheet() override
+        {
+            items.clear();
+            SharedFonts::release();
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (sheetColour);
+            g.setFont (noteFont (16.0f));
+            g.setColour (noteColour);
+            g.drawText ("Widgets", 24, 10, 400, 24, juce::Justification::centredLeft, true);
+
+            for (const auto& p : panels)
+            {
+                g.setColour (p.colour);
+                g.fillRect (p.area);
+                g.setColour (p.colour.contrasting (0.6f));
+                g.setFont (noteFont (12.0f));
+                g.drawText (p.title, p.area.getX() + 8, p.area.getY() + 4, 600, 16, juce::Justification::centredLeft, true);
+            }
+
+            for (const auto& item : items)
+            {
+                const auto b = item.component->getBounds();
+                const auto& panel = item.component->getY() > 480 ? panels[1] : panels[0];
+                g.setColour (panel.colour.contrasting (0.5f));
+                g.setFont (noteFont (11.0f));
+                g.drawText (item.note, b.getCentreX() - 80, b.getBottom() + 16, 160, 14, juce::Justification::centred, true);
+            }
+        }
+
+    private:
+        struct Item
+        {
+            std::unique_ptr<juce::Component> component;
+            juce::String note;
+        };
+
+        struct Panel
+        {
+            juce::Rectangle<int> area;
+            juce::Colour colour;
+            juce::String title;
+        };
+
+        juce::Component& own (std::unique_ptr<juce::Component> c, juce::Rectangle<int> bounds, const juce::String& note)
+        {
+            c->setBounds (bounds);
+            addAndMakeVisible (*c);
+            items.push_back ({ std::move (c), note });
+            return *items.back().component;
+        }
+
+        SharedFonts* fonts = nullptr;
+        juce::Image knobImage;
+        BackgroundDrawings backgroundDrawings;
+        std::vector<Panel> panels;
+        std::vector<Item> items;
+    };
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    template <typename SheetType>
+    bool renderSheet (const juce::File& folder, const juce::String& baseName, int scale)
+    {
+        // Forcing the scale makes every image load (and follow) its double-size variant at 2.
+        ScopedForcedDisplayScale forced ((float) scale);
+        SheetType sheet;
+        const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, (float) scale);
+        const auto file = folder.getChildFile (baseName + (scale > 1 ? "@2x.png" : ".png"));
+
+        if (! writePng (image, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+
+        std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+        return true;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::File folder = juce::File::getCurrentWorkingDirectory();
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--out" && i + 1 < argc)
+            folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else
+        {
+            std::cerr << "usage: tarvex_sheets [--out DIR]\n";
+            return 2;
+        }
+    }
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    bool ok = true;
+
+    for (int scale : { 1, 2 })
+    {
+        ok = renderSheet<UnitSheet> (folder, "unit-views", scale) && ok;
+        ok = renderSheet<WidgetSheet> (folder, "widgets", scale) && ok;
+    }
+
+    return ok ? 0 : 1;
+}
