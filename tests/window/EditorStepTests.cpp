@@ -64,6 +64,29 @@ namespace
             EXPECT_EQ (host.getOpenGestures(), 0);
         }
 
+        /** No gesture begins while another parameter's gesture is open. */
+        void expectGesturesNotNested()
+        {
+            int open = 0;
+
+            for (const auto& e : host.getEvents())
+            {
+                if (e.kind == Event::begin)
+                    EXPECT_EQ (open++, 0) << "the gesture of parameter " << e.index << " begins inside another";
+                else if (e.kind == Event::end)
+                    --open;
+            }
+        }
+
+        /** Waits until the host's value of a parameter is the given one. */
+        bool waitForHostValue (int index, float expected)
+        {
+            const bool arrived = XSession::pumpUntil ([&] { return std::abs (host.getParameter (index) - expected) < 1.0e-4f; }, 2000);
+            EXPECT_TRUE (arrived) << "the host has " << host.getParameter (index) << " for parameter " << index
+                                  << ", the plug-in " << expected;
+            return arrived;
+        }
+
         /** The number of gestures (begin ... end) the host saw for a parameter. */
         int countGestures (int index) const
         {
@@ -135,11 +158,16 @@ TEST_P (EditorSteps, KnobSyncUnitSlotCompactViewAndBack)
 {
     openEditor (GetParam().format);
 
+    // Through the VST3 the host sees every gesture and write as it happens.
+    // JUCE's LV2 wrapper tells the host no gestures and sends parameter
+    // values with the audio it renders, so there the test checks the values
+    // the host ends up with, and the state.
+    const bool hostSeesGestures = GetParam().format == HostedEditorWindow::Format::vst3;
+
     // The full view at first.
     {
         SCOPED_TRACE ("open");
-        const auto state = readState();
-        ASSERT_EQ (state.compactView, 0);
+        ASSERT_EQ (readState().compactView, 0);
         expectEditorSize (L::fullWidth, L::fullHeight);
         shot ("0-open");
     }
@@ -147,39 +175,50 @@ TEST_P (EditorSteps, KnobSyncUnitSlotCompactViewAndBack)
     // A global knob dragged up by 40 pixels: 0.45 per pixel over 60 pixels of travel.
     {
         SCOPED_TRACE ("knob");
-        const float before = host.getParameter (PL::modulationMix);
+        const float before = readState().values[PL::modulationMix];
+        const float expected = juce::jmin (1.0f, before + 0.3f);
         host.clearEvents();
         const auto knob = L::modMixKnob (false);
         Pointer::drag (screen (knob), screen (knob + juce::Point<int> (0, -40)), 8);
 
-        EXPECT_NEAR (host.getParameter (PL::modulationMix), juce::jmin (1.0f, before + 0.3f), 0.01f);
-        EXPECT_EQ (host.getWrittenParameters(), juce::Array<int> (PL::modulationMix));
-        EXPECT_EQ (countGestures (PL::modulationMix), 1);
-        expectWritesInsideGestures();
-        EXPECT_NEAR (readState().values[PL::modulationMix], host.getParameter (PL::modulationMix), 1.0e-6f);
+        EXPECT_NEAR (readState().values[PL::modulationMix], expected, 0.01f);
+        EXPECT_TRUE (waitForHostValue (PL::modulationMix, readState().values[PL::modulationMix]));
+
+        if (hostSeesGestures)
+        {
+            EXPECT_EQ (host.getWrittenParameters(), juce::Array<int> (PL::modulationMix));
+            EXPECT_EQ (countGestures (PL::modulationMix), 1);
+            expectWritesInsideGestures();
+        }
+
         shot ("1-knob");
     }
 
     // SYNC clicked: the time, converted to the other mode, is written before Sync itself.
     {
         SCOPED_TRACE ("sync");
-        const bool wasSynced = host.getParameter (PL::sync) >= 0.5f;
+        const bool wasSynced = readState().values[PL::sync] >= 0.5f;
         host.clearEvents();
         Pointer::click (screen (L::syncBox (false)));
 
-        EXPECT_EQ (host.getParameter (PL::sync) >= 0.5f, ! wasSynced);
-        ASSERT_GE (firstWrite (PL::sync), 0) << "Sync was not written";
+        EXPECT_EQ (readState().values[PL::sync] >= 0.5f, ! wasSynced);
+        EXPECT_TRUE (waitForHostValue (PL::sync, wasSynced ? 0.0f : 1.0f));
 
-        if (firstWrite (PL::time) >= 0)
+        if (hostSeesGestures)
         {
-            EXPECT_LT (lastWrite (PL::time), firstWrite (PL::sync)) << "the time must be written before Sync";
+            ASSERT_GE (firstWrite (PL::sync), 0) << "Sync was not written";
+
+            if (firstWrite (PL::time) >= 0)
+            {
+                EXPECT_LT (lastWrite (PL::time), firstWrite (PL::sync)) << "the time must be written before Sync";
+            }
+
+            for (int index : host.getWrittenParameters())
+                EXPECT_TRUE (index == PL::sync || index == PL::time) << "parameter " << index << " written";
+
+            expectWritesInsideGestures();
         }
 
-        for (int index : host.getWrittenParameters())
-            EXPECT_TRUE (index == PL::sync || index == PL::time) << "parameter " << index << " written";
-
-        expectWritesInsideGestures();
-        EXPECT_EQ (readState().values[PL::sync] >= 0.5f, ! wasSynced);
         shot ("2-sync");
     }
 
@@ -196,65 +235,82 @@ TEST_P (EditorSteps, KnobSyncUnitSlotCompactViewAndBack)
 
         const auto state = readState();
         EXPECT_EQ (state.slotTypes[rack * PL::slotsPerRack + slot], chosen);
+        EXPECT_LT (state.values[PL::slotBypass (rack, slot)], 0.5f) << "a new unit runs";
+        EXPECT_TRUE (waitForHostValue (PL::slotBypass (rack, slot), state.values[PL::slotBypass (rack, slot)]));
 
-        // The slot's six parameters and its bypass, each written in a gesture of its own; the bypass off.
-        juce::Array<int> expected;
+        if (hostSeesGestures)
+        {
+            // The slot's six parameters and its bypass are written, each
+            // write in a gesture of its own: one per unit parameter; the
+            // bypass is written with the new unit's defaults and again as
+            // "running".
+            juce::Array<int> expected;
 
-        for (int p = 0; p < 6; ++p)
-            expected.add (PL::slotParameter (rack, slot, p));
+            for (int p = 0; p < 6; ++p)
+                expected.add (PL::slotParameter (rack, slot, p));
 
-        expected.add (PL::slotBypass (rack, slot));
+            expected.add (PL::slotBypass (rack, slot));
 
-        auto written = host.getWrittenParameters();
-        written.sort();
-        expected.sort();
-        EXPECT_EQ (written, expected);
+            auto written = host.getWrittenParameters();
+            written.sort();
+            expected.sort();
+            EXPECT_EQ (written, expected);
 
-        for (int index : expected)
-            EXPECT_EQ (countGestures (index), 1) << "parameter " << index;
+            for (int p = 0; p < 6; ++p)
+                EXPECT_EQ (countGestures (PL::slotParameter (rack, slot, p)), 1) << "parameter " << p;
 
-        expectWritesInsideGestures();
-        EXPECT_LT (host.getParameter (PL::slotBypass (rack, slot)), 0.5f);
+            EXPECT_GE (countGestures (PL::slotBypass (rack, slot)), 1);
+            expectGesturesNotNested();
+            expectWritesInsideGestures();
+        }
+
         shot ("3-unit");
+
+        // A second unit next to it, so that the slots about to move differ.
+        const int second = readState().slotTypes[rack * PL::slotsPerRack + slot + 1] == fxReverb ? fxDelay : fxReverb;
+        Pointer::click (screen (L::slotChooser (rack, slot + 1, false)));
+        ASSERT_NO_FATAL_FAILURE (pickFromPopup (second, numFXTypes));
+        EXPECT_EQ (readState().slotTypes[rack * PL::slotsPerRack + slot + 1], second);
     }
 
     // The slot dragged 462 pixels to the right: it covers the last place and
-    // moves there; the two slots after it move one place to the left.
+    // moves there; the two slots after it move one place to the left, each
+    // with its unit, its parameter values and its bypass.
     {
         SCOPED_TRACE ("slot drag");
         const auto before = readState();
-        float valuesBefore[PL::slotsPerRack][7];
-
-        for (int s = 0; s < PL::slotsPerRack; ++s)
-        {
-            for (int p = 0; p < 6; ++p)
-                valuesBefore[s][p] = host.getParameter (PL::slotParameter (rack, s, p));
-
-            valuesBefore[s][6] = host.getParameter (PL::slotBypass (rack, s));
-        }
-
         host.clearEvents();
         const auto grip = L::slotGrip (rack, slot, false);
         Pointer::drag (screen (grip), screen (grip + juce::Point<int> (2 * L::slotPitch, 0)), 16);
         XSession::pump (500); // the slots glide into place
 
-        const int newOrder[PL::slotsPerRack] = { 0, 2, 3, 1 }; // old slot at each place
+        const int newOrder[PL::slotsPerRack] = { 0, 2, 3, 1 }; // the old slot at each place
         const auto after = readState();
 
         for (int s = 0; s < PL::slotsPerRack; ++s)
         {
-            EXPECT_EQ (after.slotTypes[rack * PL::slotsPerRack + s], before.slotTypes[rack * PL::slotsPerRack + newOrder[s]])
+            const int from = newOrder[s];
+            EXPECT_EQ (after.slotTypes[rack * PL::slotsPerRack + s], before.slotTypes[rack * PL::slotsPerRack + from])
                 << "place " << s;
 
             for (int p = 0; p < 6; ++p)
-                EXPECT_NEAR (host.getParameter (PL::slotParameter (rack, s, p)), valuesBefore[newOrder[s]][p], 1.0e-5f)
+                EXPECT_NEAR (after.values[PL::slotParameter (rack, s, p)], before.values[PL::slotParameter (rack, from, p)], 1.0e-5f)
                     << "place " << s << ", parameter " << p;
 
-            EXPECT_NEAR (host.getParameter (PL::slotBypass (rack, s)), valuesBefore[newOrder[s]][6], 1.0e-5f)
+            EXPECT_NEAR (after.values[PL::slotBypass (rack, s)], before.values[PL::slotBypass (rack, from)], 1.0e-5f)
                 << "place " << s << ", bypass";
+
+            if (hostSeesGestures)
+            {
+                for (int p = 0; p < 6; ++p)
+                    EXPECT_NEAR (host.getParameter (PL::slotParameter (rack, s, p)), after.values[PL::slotParameter (rack, s, p)], 1.0e-5f)
+                        << "the host's value, place " << s << ", parameter " << p;
+            }
         }
 
-        expectWritesInsideGestures();
+        if (hostSeesGestures)
+            expectWritesInsideGestures();
+
         shot ("4-slot-moved");
     }
 

@@ -82,6 +82,57 @@ public:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevel)
 };
 
+/** The host's audio: blocks of silence at the rate a sound card would ask
+    for them, on a thread of their own, as long as the window test runs. A
+    host learns some of the editor's changes only from the audio it renders
+    (the LV2 sends parameter changes with its output). */
+class HostedEditorWindow::AudioThread : public juce::Thread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p)
+        : Thread ("window test audio"),
+          plugin (p),
+          playHead (sampleRate, 120.0),
+          buffer (juce::jmax (2, HostedPlugin::getNumBufferChannels (p)), blockSize)
+    {
+        playHead.setPlaying (false);
+        plugin.setPlayHead (&playHead);
+        startThread();
+    }
+
+    ~AudioThread() override
+    {
+        stopThread (2000);
+        plugin.setPlayHead (nullptr);
+    }
+
+    void run() override
+    {
+        const double blockMs = 1000.0 * blockSize / sampleRate;
+        auto next = juce::Time::getMillisecondCounterHiRes();
+
+        while (! threadShouldExit())
+        {
+            buffer.clear();
+            midi.clear();
+            plugin.processBlock (buffer, midi);
+            playHead.advance (blockSize);
+
+            next += blockMs;
+            const auto ahead = next - juce::Time::getMillisecondCounterHiRes();
+
+            if (ahead > 0)
+                wait (juce::jmax (1, (int) ahead));
+        }
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    TransportPlayHead playHead;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
 HostedEditorWindow::HostedEditorWindow() = default;
 
 HostedEditorWindow::~HostedEditorWindow()
@@ -91,6 +142,8 @@ HostedEditorWindow::~HostedEditorWindow()
     for (auto* p : parameters)
         if (p != nullptr)
             p->removeListener (this);
+
+    audio.reset();
 
     if (instance != nullptr)
         instance->releaseResources();
@@ -112,6 +165,7 @@ bool HostedEditorWindow::open (Format format, juce::String& error)
 
     HostedPlugin::setLayout (*instance, 2);
     instance->prepareToPlay (sampleRate, blockSize);
+    audio = std::make_unique<AudioThread> (*instance);
 
     parameters.assign (PL::numParameters, nullptr);
     openGestures.assign (PL::numParameters, 0);

@@ -108,12 +108,14 @@ public:
 
 private:
     class TopLevel;
+    class AudioThread;
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     int tarvexIndexOf (int hostIndex) const;
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<AudioThread> audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<TopLevel> window;
     std::vector<juce::AudioProcessorParameter*> parameters; // by Tarvex index

@@ -51,9 +51,10 @@ void Pointer::release (int button)
 
 void Pointer::click (juce::Point<int> p, int button)
 {
+    // Move, press and release in one go, as a quick click is: a pop-up menu
+    // that opens on the press then sees the release before it exists.
     moveTo (p);
-    press (button);
-    release (button);
+    xdotool ({ "click", juce::String (button) });
 }
 
 void Pointer::drag (juce::Point<int> from, juce::Point<int> to, int steps)
