@@ -36,7 +36,7 @@ TEST_P (EditorWindow, OpensAsATopLevelWindowThatXdotoolFinds)
 
     const auto shot = host.snapshot();
     host.saveSnapshot (juce::String ("open-") + GetParam().name);
-    EXPECT_GT (countColours (shot), 16) << "the editor looks blank";
+    EXPECT_GT (XSession::countColours (shot), 16) << "the editor looks blank";
 }
 
 TEST_P (EditorWindow, PointerLandsInThePluginWindow)

@@ -211,8 +211,15 @@ bool HostedEditorWindow::open (Format format, juce::String& error)
         return false;
     }
 
-    // Let the first paint and the editor's first timer ticks happen.
-    XSession::pump (400);
+    // Wait for the first paint (a window may show black for a moment after
+    // it is mapped), then let the editor's first timer ticks happen.
+    if (! XSession::pumpUntil ([this] { return XSession::countColours (snapshot()) > 16; }, 5000))
+    {
+        error = "the plug-in's window was not drawn";
+        return false;
+    }
+
+    XSession::pump (200);
     return true;
 }
 

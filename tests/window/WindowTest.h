@@ -13,7 +13,6 @@
 
 #include <iostream>
 #include <map>
-#include <set>
 
 /** A plug-in format the window tests run through. */
 struct FormatCase
@@ -67,18 +66,6 @@ protected:
     {
         juce::String error;
         ASSERT_TRUE (host.open (format, error)) << error;
-    }
-
-    /** Number of different colours in an image (a drawn editor has many, a blank window one). */
-    static int countColours (const juce::Image& image)
-    {
-        std::set<juce::uint32> colours;
-
-        for (int y = 0; y < image.getHeight(); y += 2)
-            for (int x = 0; x < image.getWidth(); x += 2)
-                colours.insert (image.getPixelAt (x, y).getARGB());
-
-        return (int) colours.size();
     }
 
     HostedEditorWindow host;

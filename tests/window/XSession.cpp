@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
 
 namespace juce
 {
@@ -288,6 +289,17 @@ juce::Image XSession::capture (juce::Rectangle<int> screenArea)
     return image;
 }
 
+int XSession::countColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+
+    return (int) colours.size();
+}
+
 juce::File XSession::saveShot (const juce::Image& image, const juce::String& name)
 {
     const juce::File folder (TARVEX_WINDOW_SHOTS_DIR);
@@ -306,3 +318,4 @@ juce::File XSession::saveShot (const juce::Image& image, const juce::String& nam
 
     return file;
 }
+

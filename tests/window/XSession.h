@@ -59,6 +59,10 @@ namespace XSession
     /** The pixels of a screen area, read from the X server. */
     juce::Image capture (juce::Rectangle<int> screenArea);
 
+    /** The number of different colours in an image, on every second pixel
+        of every second row (a drawn editor has many, a blank window one). */
+    int countColours (const juce::Image& image);
+
     /** Writes an image as PNG into the build's window-shots folder; returns the file. */
     juce::File saveShot (const juce::Image& image, const juce::String& name);
 }

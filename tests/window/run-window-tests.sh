@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real-window tests of a build folder on a display of their own:
-# starts Xvfb on a free display number (and openbox, when installed, as the
-# window manager), runs the tests labelled "window" one after the other, and
-# stops what it started. Usage: run-window-tests.sh [build-folder]
+# starts Xvfb on a free display number, runs the tests labelled "window" one
+# after the other, and stops what it started. A window manager (openbox)
+# runs on it, as on a desktop: it takes part in focus, placement and closing.
+# TARVEX_WINDOW_WM=none leaves it out (a bare server; the WM atoms that JUCE
+# needs are created all the same).
+# Usage: [TARVEX_WINDOW_WM=none] run-window-tests.sh [build-folder]
 set -euo pipefail
 
 build="${1:-build}"
@@ -60,7 +63,8 @@ fi
 # windows take part in the close protocol even with no window manager.
 DISPLAY="$display" xprop -root -f _TARVEX_WM_ATOMS 32a -set _TARVEX_WM_ATOMS "WM_PROTOCOLS,WM_DELETE_WINDOW,WM_TAKE_FOCUS"
 
-if command -v openbox >/dev/null 2>&1; then
+if [ "${TARVEX_WINDOW_WM:-openbox}" = openbox ]; then
+    command -v openbox >/dev/null 2>&1 || { echo "openbox is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
     DISPLAY="$display" openbox --sm-disable >"$log_dir/openbox.log" 2>&1 &
     wm_pid=$!
 
