@@ -61,6 +61,7 @@ void OutputLimiter::processFrame (float* frame, float thresholdDb) noexcept
     for (int c = 0; c < 2; ++c)
     {
         channelComputers[c].setThreshold (thresholdDb);
-        frame[c] = channelComputers[c].apply (frame[c]);
+        const float y = channelComputers[c].apply (frame[c]);
+        frame[c] = std::isfinite (y) ? y : 0.0f; // never passes an infinity or NaN
     }
 }

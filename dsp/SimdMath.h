@@ -107,8 +107,20 @@ inline SimdFloat4 simdMax (const SimdFloat4& a, const SimdFloat4& b) noexcept { 
 
 inline SimdFloat4 simdAbs (const SimdFloat4& a) noexcept
 {
-    static const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 ((int) 0x80000000u));
+    const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 ((int) 0x80000000u));
     return _mm_andnot_ps (signMask, a.v);
+}
+
+/** True when no lane is an infinity or NaN (x - x is 0 exactly for finite x). */
+inline bool simdAllFinite (const SimdFloat4& a) noexcept
+{
+    return _mm_movemask_ps (_mm_cmpeq_ps (_mm_sub_ps (a.v, a.v), _mm_setzero_ps())) == 0xf;
+}
+
+/** Infinities and NaN become 0; finite lanes pass unchanged. */
+inline SimdFloat4 simdZeroNonFinite (const SimdFloat4& a) noexcept
+{
+    return _mm_and_ps (a.v, _mm_cmpeq_ps (_mm_sub_ps (a.v, a.v), _mm_setzero_ps()));
 }
 
 /** Each lane converted to a 32-bit integer toward zero and back (-1.5 gives -1). */
@@ -605,18 +617,10 @@ struct SimdBiquadCoefficients
     }
 
 private:
-    static const SimdFloat4& twoPi() noexcept
-    {
-        static const SimdFloat4 value { 6.28318548f };
-        return value;
-    }
+    static SimdFloat4 twoPi() noexcept { return SimdFloat4 (6.28318548f); }
 
-    static const SimdFloat4& sqrtTwo() noexcept
-    {
-        static const SimdFloat4 two { 2.0f };
-        static const SimdFloat4 value = simdSqrt (two);
-        return value;
-    }
+    /** The float nearest the square root of 2 (what sqrtf (2) gives). */
+    static SimdFloat4 sqrtTwo() noexcept { return SimdFloat4 (1.41421354f); }
 
     static SimdBiquadCoefficients lowPassFrom (const SimdFloat4& n, const SimdFloat4& k) noexcept
     {

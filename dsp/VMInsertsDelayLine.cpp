@@ -5,10 +5,11 @@
 
 #include "VMInsertsDelayLine.h"
 
+#include "Diagnostics.h"
+
 #include "../fx/FXRack.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -20,8 +21,8 @@ namespace
     /** tanh through the exponential kernel: (e - 1) / (e + 1) with e = exp (2x). */
     SimdFloat4 saturate (const SimdFloat4& x) noexcept
     {
-        static const SimdFloat4 one { 1.0f };
-        static const SimdFloat4 two { 2.0f };
+        const SimdFloat4 one { 1.0f };
+        const SimdFloat4 two { 2.0f };
         const SimdFloat4 e = simdExp (two * x);
         return (e - one) / (e + one);
     }
@@ -128,7 +129,7 @@ void VMInsertsDelayLine::reportInvalidReadIndex() noexcept
     if (! reportedInvalidIndex)
     {
         reportedInvalidIndex = true;
-        std::fputs ("VMInsertsDelayLine -> Warning! Invalid read index\n", stdout);
+        Diagnostics::raise (Diagnostics::delayLineInvalidIndex);
     }
 }
 
@@ -239,6 +240,14 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
         loopRack->process (out);
 
     SimdFloat4 feedback = lowPass.processSample (highPass.processSample (out));
+
+    if (! simdAllFinite (feedback))
+    {
+        // Out of range for the filters: their state starts afresh, the frame is silence.
+        highPass.reset();
+        lowPass.reset();
+        feedback = SimdFloat4();
+    }
 
     if (! frozen)
     {

@@ -5,8 +5,9 @@
 
 #include "VMWaveTableOscillator.h"
 
+#include "Diagnostics.h"
+
 #include <cmath>
-#include <cstdio>
 
 VMWaveTableOscillator::VMWaveTableOscillator()
     : table ((size_t) tableSize)
@@ -34,7 +35,7 @@ float VMWaveTableOscillator::getNextSample() noexcept
         if (! reportedInvalidIndex)
         {
             reportedInvalidIndex = true;
-            std::fputs ("VMWaveTableOscillator -> invalid read index\n", stdout);
+            Diagnostics::raise (Diagnostics::oscillatorInvalidIndex);
         }
 
         phase = std::isfinite (phase) ? std::fmod (std::fmod (phase, (float) tableSize) + (float) tableSize, (float) tableSize)

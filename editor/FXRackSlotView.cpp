@@ -130,6 +130,8 @@ void FXRackSlotView::rebuildUnitView (bool updateChooser)
     }
 
     unitView.reset (createUnitView (unitType));
+    // Presses between the controls (and on the move symbol) reach the rack view, which picks the slot up.
+    unitView->setInterceptsMouseClicks (false, true);
     addAndMakeVisible (unitView.get());
     unitView->addListener (this);
     unitView->setUnitType (unitType);
@@ -188,7 +190,7 @@ void FXRackSlotView::setBPM (double bpm)
 
 void FXRackSlotView::reloadImages()
 {
-    moveSymbolImage = loadScaledImage ("move_symbol");
+    moveSymbolImage = loadScaledImage ("move_symbol", getDisplayScale (this));
 
     if (auto* insertView = dynamic_cast<TarvexInsertView*> (unitView.get()))
         insertView->reloadImages();

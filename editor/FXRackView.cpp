@@ -193,15 +193,16 @@ void FXRackView::mouseDrag (const juce::MouseEvent& e)
 
     dragger.dragComponent (draggedSlot, e, &constrainer);
 
-    const auto b = draggedSlot->getBounds();
-    dropHighlight.setBounds (b.getX() + 3, b.getY() + 7, juce::jmax (0, b.getWidth() - 12), juce::jmax (0, b.getHeight() - 12));
-
     for (auto& slot : slots)
         setAlphaIfDifferent (*slot, slot.get() != draggedSlot && covers (*slot) ? 0.8f : 1.0f);
 
-    // The highlight lies right behind the lifted slot while it would drop somewhere.
-    if (anySlotCovered())
+    // The place the slot would drop into is darkened, right behind the lifted slot.
+    const int target = findDropPosition();
+
+    if (target >= 0)
     {
+        dropHighlight.setBounds (getSlotBounds (target).withSize (FXRackSlotView::hitWidth, FXRackSlotView::hitHeight));
+
         if (dropHighlight.getParentComponent() != this)
             addAndMakeVisible (dropHighlight);
 
@@ -223,21 +224,12 @@ void FXRackView::mouseUp (const juce::MouseEvent&)
 
     if (draggedSlot != nullptr)
     {
-        bool moved = false;
+        const int target = findDropPosition();
 
-        for (int t = 0; t < numSlots; ++t)
-        {
-            auto* slot = slots[(size_t) t].get();
+        if (target >= 0)
+            moveSlot (draggedSlot->getSlotIndex(), target);
 
-            if (slot != draggedSlot && covers (*slot))
-            {
-                moveSlot (draggedSlot->getSlotIndex(), t);
-                moved = true;
-                break;
-            }
-        }
-
-        if (moved)
+        if (target >= 0)
             for (int i = 0; i < numSlots; ++i)
                 slots[(size_t) i]->setSlotIndex (i);
 
@@ -267,13 +259,13 @@ bool FXRackView::covers (const FXRackSlotView& q) const
     return draggedSlot != nullptr && (double) overlapWidth (q, *draggedSlot) > draggedSlot->getWidth() * 0.5;
 }
 
-bool FXRackView::anySlotCovered() const
+int FXRackView::findDropPosition() const
 {
-    for (auto& slot : slots)
-        if (slot.get() != draggedSlot && covers (*slot))
-            return true;
+    for (int t = 0; t < numSlots; ++t)
+        if (slots[(size_t) t].get() != draggedSlot && covers (*slots[(size_t) t]))
+            return t;
 
-    return false;
+    return -1;
 }
 
 void FXRackView::moveSlot (int from, int to)

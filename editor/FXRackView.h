@@ -96,7 +96,8 @@ private:
     /** Overlap of a slot with the dragged one: the width of their intersection, 0 without one. */
     static int overlapWidth (const juce::Component& q, const juce::Component& d);
     bool covers (const FXRackSlotView& q) const;
-    bool anySlotCovered() const;
+    /** The first place in position order that the dragged slot covers, -1 for none. */
+    int findDropPosition() const;
 
     void moveSlot (int from, int to);
     void swapSlots (int i, int j);

@@ -112,6 +112,12 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
         auto rack = std::make_unique<FXRackView> (loadScaledImage ((juce::String (rackNames[r]) + "_insert_background").toRawUTF8(), (float) displayScale));
         rack->setRackIndex (r);
 
+        // The processor's units from the first frame on, not only after the first poll.
+        for (int s = 0; s < FXRackView::numSlots; ++s)
+            rack->setSlotUnitType (audioProcessor.getSlotType (r, s), s);
+
+        rack->setBPM (audioProcessor.getBpm());
+
         for (int f = 0; f < FXRackView::getNumParameters(); ++f)
             rack->setParameterValue (f, parameterValue (ParameterLayout::rackBase (r) + f));
 
@@ -154,6 +160,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     addToggleBox (feedbackModeCaption, "MODE", feedbackModeBox, "NORM");
     feedbackModeBox.setTexts ("DIRECT", "NORM");
     feedbackModeBox.setParameterIndex (ParameterLayout::feedbackMode);
+    feedbackModeBox.setValue (parameterValue (ParameterLayout::feedbackMode), false);
     feedbackModeBox.setCallback (this);
 
     addToggleBox (syncCaption, "SYNC", syncBox, "ON");
@@ -191,6 +198,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     mixLockButton.setButtonText ("MIX LOCK");
     mixLockButton.setLookAndFeel (&mixLockLookAndFeel);
     mixLockButton.setWantsKeyboardFocus (false);
+    mixLockButton.setToggleState (audioProcessor.mixLock.load (std::memory_order_relaxed) != 0, juce::dontSendNotification);
     mixLockButton.onClick = [this]
     {
         audioProcessor.mixLock.store (mixLockButton.getToggleState() ? 1 : 0, std::memory_order_relaxed);
@@ -225,8 +233,15 @@ TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor()
     stopTimer();
 
     // The editor may close in the middle of a drag: the host never keeps a gesture open.
-    delayTimeSlider.setParameter (nullptr);
-    feedbackSlider.setParameter (nullptr);
+    // juce::Slider ends an open drag in its own destructor, after the TarvexSlider part
+    // is gone, so the drag callbacks are cleared first.
+    for (auto* slider : { static_cast<TarvexSlider*> (&delayTimeSlider), &feedbackSlider })
+    {
+        slider->setParameter (nullptr);
+        slider->onDragStart = nullptr;
+        slider->onDragEnd = nullptr;
+        slider->onValueChange = nullptr;
+    }
 
     endOpenGestures (0, ParameterLayout::numParameters);
     clearReadout();

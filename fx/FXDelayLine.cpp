@@ -5,7 +5,8 @@
 
 #include "FXDelayLine.h"
 
-#include <cstdio>
+#include "../dsp/Diagnostics.h"
+
 #include <cstring>
 
 FXDelayLine::~FXDelayLine()
@@ -31,6 +32,7 @@ void FXDelayLine::setSize (int n)
     }
 
     std::memset (static_cast<void*> (buffer), 0, (size_t) length * sizeof (SimdFloat4));
+    framesWritten = length; // every frame holds silence
     readPosition = SimdFloat4();
     writeIndex = 0;
     lastOutput = SimdFloat4();
@@ -39,13 +41,36 @@ void FXDelayLine::setSize (int n)
 
 void FXDelayLine::clear() noexcept
 {
-    if (buffer != nullptr)
-        std::memset (static_cast<void*> (buffer), 0, (size_t) length * sizeof (SimdFloat4));
-
+    // Nothing is zeroed here (a second of frames would cost the audio block
+    // dearly): frames older than the last clear read as silence until written.
+    framesWritten = 0;
     readPosition = SimdFloat4();
     writeIndex = 0;
     lastOutput = SimdFloat4();
     setDelay (delay);
+}
+
+SimdFloat4 FXDelayLine::gather (const SimdFloat4& positions) const noexcept
+{
+    SimdFloat4 frame = simdGatherLanes (buffer, positions);
+
+    if (framesWritten < length)
+    {
+        // Frames written before the last clear are silence. A frame's age is
+        // the calls since it was written: 1 for the newest, length for the oldest.
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            int age = writeIndex - (int) positions.lane (lane);
+
+            if (age <= 0)
+                age += length;
+
+            if (age > framesWritten)
+                frame.setLane (lane, 0.0f);
+        }
+    }
+
+    return frame;
 }
 
 void FXDelayLine::setDelay (const SimdFloat4& delayFrames) noexcept
@@ -54,7 +79,7 @@ void FXDelayLine::setDelay (const SimdFloat4& delayFrames) noexcept
     {
         // Said once per line: the owners compute their delays every frame.
         reportedOverflow = true;
-        std::fputs ("Warning! Delay line overflow\n", stdout);
+        Diagnostics::raise (Diagnostics::unitDelayLineOverflow);
     }
 
     // max returns its second operand for NaN, so NaN becomes 0; a delay of
@@ -70,7 +95,7 @@ void FXDelayLine::setDelay (const SimdFloat4& delayFrames) noexcept
     {
         SimdFloat4 older = readPosition - 1.0f;
         simdWrapBelow (older, lengthVector);
-        previous = simdGatherLanes (buffer, older);
+        previous = gather (older);
     }
 
     fraction = delay - whole;
@@ -79,7 +104,7 @@ void FXDelayLine::setDelay (const SimdFloat4& delayFrames) noexcept
 
 SimdFloat4 FXDelayLine::readInterpolated() noexcept
 {
-    const SimdFloat4 current = simdGatherLanes (buffer, readPosition);
+    const SimdFloat4 current = gather (readPosition);
     const SimdFloat4 out = fraction * previous + oneMinusFraction * current;
     previous = current;
     return out;
@@ -88,6 +113,9 @@ SimdFloat4 FXDelayLine::readInterpolated() noexcept
 void FXDelayLine::write (const SimdFloat4& frame) noexcept
 {
     buffer[writeIndex] = frame;
+
+    if (framesWritten < length)
+        ++framesWritten;
 
     readPosition += 1.0f;
     simdWrapAbove (readPosition, lengthVector);

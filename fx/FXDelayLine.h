@@ -50,7 +50,9 @@ public:
         delayed frame y, writes w = in + g * y and returns y - g * w. */
     SimdFloat4 processAllPass (const SimdFloat4& in) noexcept;
 
-    /** Zeroes the frames, the positions and the last output; the current delay is applied again. */
+    /** Silences the frames, zeroes the positions and the last output; the
+        current delay is applied again. Takes constant time: the frames are
+        not written, they read as silence until written anew. */
     void clear() noexcept;
 
     /** Per-lane gain of processWithFeedback and processAllPass. */
@@ -63,12 +65,14 @@ public:
 
 private:
     SimdFloat4 readInterpolated() noexcept;
+    SimdFloat4 gather (const SimdFloat4& positions) const noexcept;
     void write (const SimdFloat4& frame) noexcept;
 
     SimdFloat4* buffer = nullptr;
     int length = 0;
     SimdFloat4 lengthVector;
     int writeIndex = 0;
+    int framesWritten = 0; // since the last clear, up to length
     SimdFloat4 readPosition;
     SimdFloat4 previous;
     SimdFloat4 delay;

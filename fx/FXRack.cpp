@@ -6,6 +6,7 @@
 #include "FXRack.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "../processor/TempoDivision.h"
 
@@ -27,21 +28,109 @@ FXRack::~FXRack() = default;
 
 void FXRack::process (SimdFloat4& frame) noexcept
 {
-    if (! anyUnitSelected)
+    if (! anyUnitSelected && crossfadesRunning == 0 && ! typeChanged)
         return;
+
+    typeChanged = false;
 
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
-        if (selectedTypes[slot] == fxEmpty)
-            continue; // the empty unit leaves the frame as it is
+        const SlotState state = stateOfSlot (slot);
+        auto& fade = crossfades[slot];
 
-        FXUnit* u = units[slot][(size_t) selectedTypes[slot]].get();
+        if (state != fade.to)
+        {
+            // A change during a fade starts a new one from the state faded to.
+            if (fade.remaining == 0)
+                ++crossfadesRunning;
 
-        if (u->isBypassed())
-            u->processBypassed (&frame, 1);
+            fade.from = fade.to;
+            fade.to = state;
+            fade.remaining = crossfadeLength;
+        }
+
+        if (fade.remaining > 0)
+            processCrossfade (slot, frame);
         else
-            u->process (&frame, 1);
+            runSlot (slot, state, frame);
     }
+}
+
+FXRack::SlotState FXRack::stateOfSlot (size_t slot) const noexcept
+{
+    const FXType type = selectedTypes[slot];
+    return { type, type != fxEmpty && units[slot][(size_t) type]->isBypassed() };
+}
+
+void FXRack::runSlot (size_t slot, const SlotState& state, SimdFloat4& frame) noexcept
+{
+    if (state.type == fxEmpty)
+        return; // the empty unit leaves the frame as it is
+
+    FXUnit* u = units[slot][(size_t) state.type].get();
+
+    if (state.bypassed)
+        u->processBypassed (&frame, 1);
+    else
+        processUnit (*u, frame);
+}
+
+void FXRack::processUnit (FXUnit& u, SimdFloat4& frame) noexcept
+{
+    u.process (&frame, 1);
+
+    if (! simdAllFinite (frame))
+    {
+        // An infinity or NaN from a unit is silence, and the unit starts
+        // afresh so none of its state keeps it.
+        frame = simdZeroNonFinite (frame);
+        u.reset();
+    }
+}
+
+void FXRack::processCrossfade (size_t slot, SimdFloat4& frame) noexcept
+{
+    auto& fade = crossfades[slot];
+    SimdFloat4 oldOut = frame;
+    SimdFloat4 newOut = frame;
+
+    if (fade.from.type == fade.to.type)
+    {
+        // Only the bypass changed: the unit runs once, its output against its input.
+        SimdFloat4 processed = frame;
+        processUnit (*units[slot][(size_t) fade.to.type], processed);
+        (fade.from.bypassed ? newOut : oldOut) = processed;
+    }
+    else
+    {
+        runSlot (slot, fade.from, oldOut);
+        runSlot (slot, fade.to, newOut);
+    }
+
+    --fade.remaining;
+    // A raised-cosine fade: neither the level nor its slope jumps at either end.
+    const double progress = (double) (crossfadeLength - fade.remaining) / (double) crossfadeLength;
+    const float g = (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * progress));
+    frame = oldOut + SimdFloat4 (g) * (newOut - oldOut);
+
+    if (fade.remaining == 0)
+    {
+        frame = newOut;
+        --crossfadesRunning;
+    }
+}
+
+void FXRack::endCrossfades() noexcept
+{
+    for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
+    {
+        crossfades[slot].to = stateOfSlot (slot);
+        crossfades[slot].from = crossfades[slot].to;
+        crossfades[slot].remaining = 0;
+    }
+
+    crossfadesRunning = 0;
+    typeChanged = false;
 }
 
 void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
@@ -56,6 +145,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
         return;
 
     selectedTypes[(size_t) slot] = type;
+    typeChanged = true; // the next frame starts the crossfade, even into Empty
     anyUnitSelected = std::any_of (selectedTypes.begin(), selectedTypes.end(), [] (FXType t) { return t != fxEmpty; });
 
     FXUnit* u = getCurrentUnit (slot);
@@ -99,7 +189,21 @@ void FXRack::setUnitParameter (int slot, int parameter, float value) noexcept
         getCurrentUnit (slot)->setParameter (parameter, value);
 }
 
-void FXRack::applyBlockParameters (const float* values, double bpm, double rate, double hostAngle) noexcept
+double FXRack::tempoPhaseAt (double beats, double factor) noexcept
+{
+    // Whole cycles are taken off the cycle count itself, so the angle runs on
+    // continuously whatever the division and however long the song.
+    const double cycles = beats * factor;
+    return (cycles - std::floor (cycles)) * (2.0 * 3.14159265358979323846);
+}
+
+void FXRack::setHostBlockLength (int frames) noexcept
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+        getCurrentUnit (slot)->setHostBlockLength (frames);
+}
+
+void FXRack::applyBlockParameters (const float* values, double bpm, double rate, double hostBeats) noexcept
 {
     for (int j = 0; j < getNumParameters(); ++j)
     {
@@ -112,14 +216,9 @@ void FXRack::applyBlockParameters (const float* values, double bpm, double rate,
             const auto d = TempoDivision::fromValueInRange (x, u->getMinSyncDivision(), u->getMaxSyncDivision());
             u->applyTempoSync (p, x, (60.0 / bpm) * (1.0 / d.factor), rate);
 
-            if (hostAngle >= 0.0)
-            {
-                // Each synced parameter gets the host angle times its own factor.
-                const double angle = hostAngle * d.factor;
-
-                if (angle >= 0.0)
-                    u->setTempoPhase (angle);
-            }
+            // Each synced parameter gets the phase of its own division.
+            if (hostBeats >= 0.0 && std::isfinite (hostBeats))
+                u->setTempoPhase (tempoPhaseAt (hostBeats, d.factor));
         }
         else if (j >= unitParameterCount)
         {
@@ -135,6 +234,7 @@ void FXRack::applyBlockParameters (const float* values, double bpm, double rate,
 void FXRack::setSampleRate (float rate)
 {
     sampleRate = rate;
+    crossfadeLength = juce::jmax (1, (int) (0.01f * rate));
 
     for (auto& slotUnits : units)
         for (auto& u : slotUnits)
@@ -152,6 +252,8 @@ void FXRack::resetCurrentUnits()
 {
     for (int slot = 0; slot < slotCount; ++slot)
         getCurrentUnit (slot)->reset();
+
+    endCrossfades();
 }
 
 void FXRack::reduceDistortionDrive()

@@ -28,6 +28,10 @@ enum RackPosition : int
 
     Rack parameters are numbered rack-wide (RackParameterIndex): unit
     parameter p of slot s is s * 6 + p (0..23), the bypass of slot s is 24 + s.
+
+    A slot whose unit type or bypass changes crossfades from its old output
+    to its new one over about 10 ms (both run meanwhile); once the fade is
+    over the slot runs exactly as if it had always been in its new state.
 */
 class FXRack
 {
@@ -68,14 +72,26 @@ public:
 
     /** Once per block: hands the rack's 28 normalised parameter values to the
         running units. Tempo-synced parameters get the period of their division
-        at bpm and, when hostAngle >= 0 (the host plays), the host angle times
-        their division's factor; bypasses switch on above 0.5; unit parameters
-        beyond a unit's count are ignored. */
-    void applyBlockParameters (const float* values, double bpm, double rate, double hostAngle) noexcept;
+        at bpm and, when hostBeats >= 0 (the host plays; its song position in
+        quarter notes), the phase of their division at that position;
+        bypasses switch on above 0.5; unit parameters beyond a unit's count are
+        ignored. */
+    void applyBlockParameters (const float* values, double bpm, double rate, double hostBeats) noexcept;
+
+    /** The angle (radians, 0..2 pi) of a cycle of factor cycles per beat at a song position. */
+    static double tempoPhaseAt (double beats, double factor) noexcept;
+
+    /** Frames of the host block; the running units glide parameter changes over it. */
+    void setHostBlockLength (int frames) noexcept;
 
     void setSampleRate (float rate);
     void snapAllUnits();
+
+    /** Clears the running units and ends any crossfade. */
     void resetCurrentUnits();
+
+    /** Frames of the crossfade after a unit or bypass change. */
+    int getCrossfadeLength() const noexcept { return crossfadeLength; }
 
     /** The Loop rack's Distortion units run and display their Drive at one tenth. */
     void reduceDistortionDrive();
@@ -104,9 +120,34 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    /** What a slot outputs: its unit, or its input when Empty or bypassed. */
+    struct SlotState
+    {
+        FXType type = 0;
+        bool bypassed = false;
+
+        bool operator!= (const SlotState& other) const noexcept { return type != other.type || bypassed != other.bypassed; }
+    };
+
+    struct Crossfade
+    {
+        SlotState from, to;
+        int remaining = 0;
+    };
+
+    SlotState stateOfSlot (size_t slot) const noexcept;
+    void runSlot (size_t slot, const SlotState& state, SimdFloat4& frame) noexcept;
+    static void processUnit (FXUnit& u, SimdFloat4& frame) noexcept;
+    void processCrossfade (size_t slot, SimdFloat4& frame) noexcept;
+    void endCrossfades() noexcept;
+
     float sampleRate = 44100.0f;
     std::array<std::array<std::unique_ptr<FXUnit>, numFXTypes>, slotCount> units;
     std::array<FXType, slotCount> selectedTypes {};
+    std::array<Crossfade, slotCount> crossfades {};
+    int crossfadeLength = 441;
+    int crossfadesRunning = 0;
+    bool typeChanged = false;
     bool anyUnitSelected = false; // false while every slot is Empty: process has nothing to do
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXRack)

@@ -15,7 +15,7 @@ namespace
         conversion would overflow beyond 2^31 and turn them into -2^31. */
     inline SimdFloat4 truncateToStep (const SimdFloat4& x, const SimdFloat4& step) noexcept
     {
-        static const SimdFloat4 wholeFrom (8388608.0f); // 2^23
+        const SimdFloat4 wholeFrom (8388608.0f); // 2^23
 
         const SimdFloat4 quotient = x / step;
         SimdFloat4 whole = simdTruncate (quotient);

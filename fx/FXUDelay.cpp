@@ -47,6 +47,10 @@ void FXUDelay::setSampleRate (float rate)
     if (! (std::isfinite (rate) && rate >= 1.0f))
         return;
 
+    // A synced length in frames holds for the rate it was computed at only.
+    if (rate != rateVector.lane0())
+        syncedDelayValid = false;
+
     FXUnit::setSampleRate (rate);
     rateVector = SimdFloat4 (rate);
     line.setSize ((int) (1.5f * rate));
@@ -198,7 +202,7 @@ void FXUDelay::process (SimdFloat4* frames, int count)
     delayGlide.restart (SimdFloat4 (d, d, 0.0f, 0.0f), juce::jmax (1, (int) (0.2f * rate)));
 
     for (auto* r : { &feedbackGain, &lpFrequency, &hpFrequency })
-        r->setRampLength (count);
+        r->setRampLength (blockRampFrames (count));
 
     feedbackGain.setTarget ((float) (0.9 * (double) feedback));
     lpFrequency.setTarget (lowPassHzFor (lp));

@@ -117,9 +117,9 @@ void FXUDistortion::process (SimdFloat4* frames, int count)
     if (frames == nullptr || count <= 0)
         return;
 
-    driveRamp.setRampLength (count);
+    driveRamp.setRampLength (blockRampFrames (count));
     driveRamp.setTarget (getEffectiveDrive());
-    toneRamp.setRampLength (count);
+    toneRamp.setRampLength (blockRampFrames (count));
     toneRamp.setTarget (toneFrequency (tone));
 
     const SimdFloat4 rate (sampleRate);

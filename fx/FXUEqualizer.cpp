@@ -100,7 +100,7 @@ void FXUEqualizer::process (SimdFloat4* frames, int count)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        ramps[i].setRampLength (count);
+        ramps[i].setRampLength (blockRampFrames (count));
         ramps[i].setTarget (toDisplayValue (i, values[i]));
     }
 

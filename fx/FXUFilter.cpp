@@ -14,11 +14,8 @@ namespace
     constexpr int typeRampFrames = 2048;
     constexpr int ordersRampFrames = 2048;
 
-    float butterworthQ() noexcept
-    {
-        static const float q = std::sqrt (0.5f);
-        return q;
-    }
+    /** The float nearest the square root of 0.5 (what sqrtf (0.5f) gives). */
+    constexpr float butterworthQ() noexcept { return 0.707106769f; }
 
     void restAt (ParameterSmoother& ramp, float value) noexcept
     {
@@ -35,7 +32,7 @@ namespace
 
 float FXUFilter::resonanceToQ (float value) noexcept
 {
-    static const float span = 6.0f - butterworthQ();
+    constexpr float span = 6.0f - butterworthQ();
     return std::fma (std::pow (value, 2.0f), span, butterworthQ());
 }
 

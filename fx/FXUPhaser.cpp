@@ -115,7 +115,7 @@ void FXUPhaser::snapParameters()
 
 void FXUPhaser::process (SimdFloat4* frames, int count)
 {
-    setRampTargets (count);
+    setRampTargets (blockRampFrames (count));
     const int n = sectionsForStages (values[stagesIndex]);
     const SimdFloat4 piOverRate = SimdFloat4 (3.1415927f) / rateVector;
 

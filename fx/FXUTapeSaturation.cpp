@@ -25,30 +25,14 @@ namespace
     const char* const parameterNames[] = { "Input", "Output", "Gloss", "Quality", "Mix" };
 
     // Tone chain, lanes: low shelf, high shelf, high-pass, low-pass.
-    const SimdFloat4& toneFrequencies() noexcept
-    {
-        static const SimdFloat4 f (195.99998f, 4600.0f, 71.377144f, 12800.0f);
-        return f;
-    }
+    SimdFloat4 toneFrequencies() noexcept { return { 195.99998f, 4600.0f, 71.377144f, 12800.0f }; }
 
-    const SimdFloat4& toneQ() noexcept
-    {
-        static const SimdFloat4 q (0.227686f, 0.459f, 0.146157f, 0.818f);
-        return q;
-    }
+    SimdFloat4 toneQ() noexcept { return { 0.227686f, 0.459f, 0.146157f, 0.818f }; }
 
     // Per band (bass, low mid, high mid, treble): gain into and out of the curve.
-    const SimdFloat4& bandPreGains() noexcept
-    {
-        static const SimdFloat4 g (1.5135610f, 0.75857699f, 1.1481529f, 2.6302681f);
-        return g;
-    }
+    SimdFloat4 bandPreGains() noexcept { return { 1.5135610f, 0.75857699f, 1.1481529f, 2.6302681f }; }
 
-    const SimdFloat4& bandPostGains() noexcept
-    {
-        static const SimdFloat4 g (0.47863001f, 1.1530880f, 1.6595870f, 0.41686901f);
-        return g;
-    }
+    SimdFloat4 bandPostGains() noexcept { return { 0.47863001f, 1.1530880f, 1.6595870f, 0.41686901f }; }
 }
 
 FXUTapeSaturation::FXUTapeSaturation()

@@ -93,7 +93,7 @@ void FXUTremolo::snapParameters()
 
 void FXUTremolo::process (SimdFloat4* frames, int count)
 {
-    controls.startBlock (count);
+    controls.startBlock (blockRampFrames (count));
 
     for (int i = 0; i < count; ++i)
     {

@@ -79,7 +79,7 @@ void FXUVibrato::snapParameters()
 
 void FXUVibrato::process (SimdFloat4* frames, int count)
 {
-    controls.startBlock (count);
+    controls.startBlock (blockRampFrames (count));
 
     // Up to 2 ms of sweep above a one-frame floor.
     const float sweepFrames = controls.getSampleRate() * 0.002f;

@@ -89,7 +89,16 @@ public:
 
     float getSampleRate() const noexcept { return sampleRate; }
 
+    /** Frames of the host block the rack runs in (at least 1). A parameter
+        change glides over at least this many frames, whatever the frame
+        count of each process call. */
+    void setHostBlockLength (int frames) noexcept { hostBlockFrames = frames > 0 ? frames : 1; }
+
 protected:
+    /** Length of a ramp that takes a new value in over the host block. */
+    int blockRampFrames (int count) const noexcept { return count > hostBlockFrames ? count : hostBlockFrames; }
+
     bool bypassed = false;
     float sampleRate = 44100.0f;
+    int hostBlockFrames = 1;
 };

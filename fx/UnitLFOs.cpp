@@ -13,21 +13,19 @@ namespace
     /** 10000 points of 0.5 + 0.5 sin, computed in single precision, plus a
         copy of point 0 at the end so that the interpolation partner of the
         last point needs no wrap. */
-    const float* sineTable() noexcept
+    // Filled when the library loads, never on the audio thread.
+    const auto sineTablePoints = []
     {
-        static const auto table = []
-        {
-            std::array<float, WavetableLFO::tableSize + 1> t {};
+        std::array<float, WavetableLFO::tableSize + 1> t {};
 
-            for (int i = 0; i < WavetableLFO::tableSize; ++i)
-                t[(size_t) i] = 0.5f + 0.5f * std::sin ((float) i / 10000.0f * 6.2831855f);
+        for (int i = 0; i < WavetableLFO::tableSize; ++i)
+            t[(size_t) i] = 0.5f + 0.5f * std::sin ((float) i / 10000.0f * 6.2831855f);
 
-            t[WavetableLFO::tableSize] = t[0];
-            return t;
-        }();
+        t[WavetableLFO::tableSize] = t[0];
+        return t;
+    }();
 
-        return table.data();
-    }
+    const float* sineTable() noexcept { return sineTablePoints.data(); }
 
     const SimdFloat4 tablePoints { (float) WavetableLFO::tableSize };
 

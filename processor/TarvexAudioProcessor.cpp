@@ -5,6 +5,7 @@
 
 #include "TarvexAudioProcessor.h"
 
+#include "../dsp/Diagnostics.h"
 #include "../editor/TarvexAudioProcessorEditor.h"
 #include "../resources/NamedResources.h"
 #include "ParameterSpec.h"
@@ -19,7 +20,10 @@ namespace
 {
     namespace PL = ParameterLayout;
 
-    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+    inline float finiteOrSilence (float x) noexcept
+    {
+        return std::isfinite (x) ? x : 0.0f;
+    }
 }
 
 //==============================================================================
@@ -100,6 +104,8 @@ TarvexAudioProcessor::TarvexAudioProcessor (const juce::File& presetRootFolder)
 
 TarvexAudioProcessor::~TarvexAudioProcessor()
 {
+    Diagnostics::printPending();
+
     delayLine.setLoopRack (nullptr);
 
     for (auto& r : racks)
@@ -149,7 +155,7 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
     return capped ? cap : (float) frames;
 }
 
-void TarvexAudioProcessor::prepareToPlay (double sampleRate, int)
+void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const juce::ScopedLock sl (getCallbackLock());
 
@@ -159,16 +165,17 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int)
     delayLine.setBufferSize ((int) (r * (double) 8.1f));
     delayLine.setSampleRate (rf);
 
-    globalRamps[PL::feedback].setTarget (2.0f * parameterValue (PL::feedback));
-    globalRamps[PL::mix].setTarget (parameterValue (PL::mix));
-    globalRamps[PL::modulationFreq].setTarget (4.0f * parameterValue (PL::modulationFreq));
-    globalRamps[PL::modulationMix].setTarget (parameterValue (PL::modulationMix));
-    globalRamps[PL::modulationDepth].setTarget (parameterValue (PL::modulationDepth) * 0.022f * rf);
+    for (auto& rack : racks)
+        rack->setSampleRate (rf);
+
+    // Everything a block sets, at the new rate (synced lengths included), then
+    // every ramp and glide ends at its target.
+    applyBlockSettings (r, -1.0, juce::jmax (1, maximumExpectedSamplesPerBlock));
 
     for (auto& ramp : globalRamps)
         ramp.snap();
 
-    delayLine.setDelayTime (parameterValue (PL::time), true);
+    applyDelayTime (r, true);
 
     delayLine.setFeedbackGain (globalRamps[PL::feedback].target);
     delayLine.setModulationFrequency (globalRamps[PL::modulationFreq].target, rf);
@@ -176,12 +183,105 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int)
 
     for (auto& rack : racks)
     {
-        rack->setSampleRate (rf);
         rack->resetCurrentUnits();
         rack->snapAllUnits();
     }
 
     outputLimiter.prepare (rf);
+
+    // Room for the engine to run on while the host bypasses the plug-in.
+    bypassScratch.setSize (2, juce::jmax (maximumExpectedSamplesPerBlock, 512), false, false, true);
+
+    Diagnostics::printPending();
+}
+
+void TarvexAudioProcessor::releaseResources()
+{
+    Diagnostics::printPending();
+}
+
+//==============================================================================
+void TarvexAudioProcessor::applyDelayTime (double rate, bool snap) noexcept
+{
+    const float time = parameterValue (PL::time);
+
+    if (parameterValue (PL::sync) >= 0.5f)
+    {
+        delayLine.setDelaySamples (getSyncedDelayTime (time, rate), snap);
+    }
+    else
+    {
+        delayLine.setDelayTime (time, snap);
+        syncTimeCapped.store (false, std::memory_order_relaxed);
+    }
+}
+
+void TarvexAudioProcessor::applyBlockSettings (double rate, double hostBeats, int numFrames) noexcept
+{
+    const double currentBpm = getBpm();
+    const float rateF = (float) rate;
+
+    // Slot choices and rack parameters.
+    for (int r = 0; r < numRacks; ++r)
+    {
+        auto& rack = *racks[(size_t) r];
+        const int base = PL::rackBase (r);
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        {
+            const auto choice = slotTypes.take (r, slot);
+            rack.setUnitType (slot, choice.type, choice.changed);
+        }
+
+        float values[PL::parametersPerRack];
+
+        for (int j = 0; j < PL::parametersPerRack; ++j)
+            values[j] = parameterValue (base + j);
+
+        rack.setHostBlockLength (numFrames);
+        rack.applyBlockParameters (values, currentBpm, rate, hostBeats);
+    }
+
+    // Global parameters.
+    applyDelayTime (rate, false);
+
+    delayLine.setDirect (parameterValue (PL::feedbackMode) >= 0.5f);
+
+    globalRamps[PL::feedback].setTarget (2.0f * parameterValue (PL::feedback));
+    globalRamps[PL::mix].setTarget (parameterValue (PL::mix));
+    globalRamps[PL::modulationFreq].setTarget (4.0f * parameterValue (PL::modulationFreq));
+    globalRamps[PL::modulationMix].setTarget (parameterValue (PL::modulationMix));
+    globalRamps[PL::modulationDepth].setTarget (parameterValue (PL::modulationDepth) * 0.022f * rateF);
+    globalRamps[PL::limiterThreshold].setTarget (ParameterSpec::getTable()[PL::limiterThreshold].denormalise (parameterValue (PL::limiterThreshold)));
+
+    delayLine.setFreezeMode (parameterValue (PL::freezeMode) >= 0.5f ? 1 : 0);
+    delayLine.setFreeze (parameterValue (PL::freeze) >= 0.5f);
+}
+
+double TarvexAudioProcessor::readHostPosition() noexcept
+{
+    // A host that reports no tempo, or a tempo that is not a finite positive
+    // number, leaves the last one in place. The song position (quarter notes)
+    // is passed on while the host plays; -1 when it does not (a negative
+    // position in pre-roll is not passed on either).
+    double hostBeats = -1.0;
+
+    if (auto* host = getPlayHead())
+    {
+        if (const auto position = host->getPosition())
+        {
+            if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm) && *hostBpm > 0.0)
+                bpm.store (*hostBpm, std::memory_order_relaxed);
+
+            if (position->getIsPlaying())
+            {
+                if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq) && *ppq >= 0.0)
+                    hostBeats = *ppq;
+            }
+        }
+    }
+
+    return hostBeats;
 }
 
 //==============================================================================
@@ -197,85 +297,23 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int ch = numIn; ch < numOut; ++ch)
         buffer.clear (ch, 0, numFrames);
 
-    if (numOut <= 0 || numFrames <= 0)
-        return;
-
     const double hostRate = getSampleRate();
     const double rate = (std::isfinite (hostRate) && hostRate > 44100.0) ? hostRate : 44100.0;
     const float rateF = (float) rate;
 
     delayLine.setSampleRate (rateF);
 
-    // Tempo and song position. A host that reports no tempo, or a tempo that
-    // is not a finite positive number, leaves the last one in place. The song
-    // position reaches the units as an angle while the host plays; -1 when it
-    // does not (a negative position in pre-roll is not passed on either).
-    double hostAngle = -1.0;
+    // A block of no frames still takes the block's settings.
+    applyBlockSettings (rate, readHostPosition(), numFrames);
 
-    if (auto* host = getPlayHead())
-    {
-        if (const auto position = host->getPosition())
-        {
-            if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm) && *hostBpm > 0.0)
-                bpm.store (*hostBpm, std::memory_order_relaxed);
+    if (numOut <= 0 || numFrames <= 0)
+        return;
 
-            if (position->getIsPlaying())
-            {
-                if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                    hostAngle = std::fmod (*ppq, 512.0) * twoPi;
-            }
-        }
-    }
-
-    const double currentBpm = getBpm();
-
-    // Slot choices and rack parameters.
-    for (int r = 0; r < numRacks; ++r)
-    {
-        auto& rack = *racks[(size_t) r];
-        const int base = PL::rackBase (r);
-
-        for (int slot = 0; slot < FXRack::slotCount; ++slot)
-            rack.setUnitType (slot, slotTypes.getType (r, slot), slotTypes.takeChanged (r, slot));
-
-        float values[PL::parametersPerRack];
-
-        for (int j = 0; j < PL::parametersPerRack; ++j)
-            values[j] = parameterValue (base + j);
-
-        rack.applyBlockParameters (values, currentBpm, rate, hostAngle);
-    }
-
-    // Global parameters.
-    const float time = parameterValue (PL::time);
-
-    if (parameterValue (PL::sync) >= 0.5f)
-    {
-        delayLine.setDelaySamples (getSyncedDelayTime (time, rate), false);
-    }
-    else
-    {
-        delayLine.setDelayTime (time, false);
-        syncTimeCapped.store (false, std::memory_order_relaxed);
-    }
-
-    delayLine.setDirect (parameterValue (PL::feedbackMode) >= 0.5f);
-
-    globalRamps[PL::feedback].setTarget (2.0f * parameterValue (PL::feedback));
-    globalRamps[PL::mix].setTarget (parameterValue (PL::mix));
-    globalRamps[PL::modulationFreq].setTarget (4.0f * parameterValue (PL::modulationFreq));
-    globalRamps[PL::modulationMix].setTarget (parameterValue (PL::modulationMix));
-    globalRamps[PL::modulationDepth].setTarget (parameterValue (PL::modulationDepth) * 0.022f * rateF);
-    globalRamps[PL::limiterThreshold].setTarget (ParameterSpec::getTable()[PL::limiterThreshold].denormalise (parameterValue (PL::limiterThreshold)));
-
-    delayLine.setFreezeMode (parameterValue (PL::freezeMode) >= 0.5f ? 1 : 0);
-    delayLine.setFreeze (parameterValue (PL::freeze) >= 0.5f);
-
-    // Frames.
-    const float* inL = buffer.getReadPointer (0);
-    const float* inR = buffer.getReadPointer (numIn == 2 ? 1 : 0);
+    // Frames. An input channel that is missing reads as silence.
+    const float* inL = numIn > 0 ? buffer.getReadPointer (0) : nullptr;
+    const float* inR = numIn == 2 ? buffer.getReadPointer (1) : inL;
     float* outL = buffer.getWritePointer (0);
-    float* outR = buffer.getWritePointer (numOut >= 2 ? 1 : 0);
+    float* outR = numOut >= 2 ? buffer.getWritePointer (1) : nullptr;
 
     auto& feedbackRamp = globalRamps[PL::feedback];
     auto& frequencyRamp = globalRamps[PL::modulationFreq];
@@ -288,8 +326,9 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     for (int n = 0; n < numFrames; ++n)
     {
-        const float dryL = inL[n];
-        const float dryR = inR[n];
+        // An infinity or NaN from the host is silence, in the dry path too.
+        const float dryL = inL != nullptr ? finiteOrSilence (inL[n]) : 0.0f;
+        const float dryR = inR != nullptr ? finiteOrSilence (inR[n]) : 0.0f;
         SimdFloat4 frame (dryL, dryR, 0.0f, 0.0f);
 
         preRack.process (frame);
@@ -312,8 +351,50 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
 
         const float m = mixRamp.getNextValue();
-        outL[n] = (1.0f - m) * dryL + m * limited[0];
-        outR[n] = (1.0f - m) * dryR + m * limited[1];
+        const float left = (1.0f - m) * dryL + m * limited[0];
+        const float right = (1.0f - m) * dryR + m * limited[1];
+
+        if (outR != nullptr)
+        {
+            outL[n] = left;
+            outR[n] = right;
+        }
+        else
+        {
+            outL[n] = 0.5f * (left + right); // a mono output carries both channels
+        }
+    }
+}
+
+void TarvexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The input passes unchanged. The engine runs on a copy of it, its output
+    // unused, so that no echo it holds comes out late when bypass ends.
+    const int numChannels = juce::jmin (buffer.getNumChannels(), bypassScratch.getNumChannels());
+    const int numIn = juce::jmin (getTotalNumInputChannels(), numChannels);
+    const int numFrames = buffer.getNumSamples();
+    const int chunk = bypassScratch.getNumSamples();
+
+    for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, numFrames);
+
+    if (chunk <= 0 || numChannels <= 0)
+        return;
+
+    for (int start = 0; start < numFrames; start += chunk)
+    {
+        const int n = juce::jmin (chunk, numFrames - start);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            if (ch < numIn)
+                bypassScratch.copyFrom (ch, 0, buffer, ch, start, n);
+            else
+                bypassScratch.clear (ch, 0, n);
+        }
+
+        juce::AudioBuffer<float> view (bypassScratch.getArrayOfWritePointers(), numChannels, n);
+        processBlock (view, midi);
     }
 }
 

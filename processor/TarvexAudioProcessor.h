@@ -42,9 +42,13 @@ public:
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+
+    /** While the host bypasses the plug-in: the input passes, the engine runs on. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -109,6 +113,17 @@ public:
 
 private:
     void applyTimeFromParameters (bool snapSynced) noexcept;
+
+    /** The delay's length from Time and Sync at a rate: glides there, or jumps with snap. */
+    void applyDelayTime (double rate, bool snap) noexcept;
+
+    /** What every block takes before its frames: slot choices, rack and global
+        parameters and their targets; prepareToPlay takes the same. */
+    void applyBlockSettings (double rate, double hostBeats, int numFrames) noexcept;
+
+    /** Reads tempo and song position; the position in quarter notes while the host plays, else -1. */
+    double readHostPosition() noexcept;
+
     float parameterValue (int index) const noexcept;
     void setParameterQuietly (int index, float value) noexcept;
 
@@ -120,6 +135,7 @@ private:
     SlotTypeTable slotTypes;
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};
     std::atomic<double> bpm { 120.0 };
+    juce::AudioBuffer<float> bypassScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvexAudioProcessor)
 };

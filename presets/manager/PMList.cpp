@@ -69,8 +69,8 @@ void PMList::Item::mouseUp (const juce::MouseEvent& e)
         return;
 
     pressed = false;
-    const auto p = e.getPosition();
-    const bool inside = p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight();
+    const auto p = e.position;
+    const bool inside = p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight();
     const bool scrolled = std::abs (pressListY - getListY()) >= 2;
     juce::Component::SafePointer<Item> self (this);
 

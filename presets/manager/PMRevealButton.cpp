@@ -83,9 +83,9 @@ void PMRevealButton::mouseUp (const juce::MouseEvent& e)
         return;
 
     pressed = false;
-    const auto p = e.getPosition();
+    const auto p = e.position;
 
-    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight())
+    if (p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight())
         delegate->revealPresetPanel();
 
     repaint();

@@ -54,7 +54,10 @@ void PMSaveAs::open (int category, const PresetEntry& current, std::unique_ptr<j
 void PMSaveAs::grabTextFocus()
 {
     textInput.moveCaretToEnd();
-    textInput.grabKeyboardFocus();
+
+    // Focus needs a window; inside a plug-in the host may still keep it.
+    if (textInput.isShowing())
+        textInput.grabKeyboardFocus();
 }
 
 bool PMSaveAs::isAcceptableName (const juce::String& name)

@@ -47,10 +47,10 @@ void PMSimpleButton::mouseUp (const juce::MouseEvent& e)
         return;
 
     pressed = false;
-    const auto p = e.getPosition();
+    const auto p = e.position;
     juce::Component::SafePointer<PMSimpleButton> self (this);
 
-    if (p.x >= 0 && p.y >= 0 && p.x < getWidth() && p.y < getHeight() && delegate != nullptr)
+    if (p.x >= 0.0f && p.y >= 0.0f && p.x < (float) getWidth() && p.y < (float) getHeight() && delegate != nullptr)
         delegate->buttonClicked (this);
 
     // The click may have closed or rebuilt what holds this button.

@@ -94,6 +94,7 @@ void PresetManagerView::showCategory (int c)
         categoryList.setSelectedIndex (c);
         shownCategory = c;
         categoryViewport.updateListSize (false);
+        scrollShownCategoryIntoView();
     }
 
     const auto presets = library->getCategories()[c].presets;
@@ -108,6 +109,16 @@ void PresetManagerView::showCategory (int c)
     setCurrentPreset (current);
     presetViewport.updateListSize (alreadyShown);
     presetList.resized();
+}
+
+void PresetManagerView::scrollShownCategoryIntoView()
+{
+    // With more categories than fit, the shown one is scrolled into view from the top.
+    const int rowBottom = PMList::rowHeight * (shownCategory + 1);
+    const int viewHeight = categoryViewport.getViewHeight();
+
+    if (viewHeight > 0 && rowBottom > viewHeight)
+        categoryViewport.setViewPosition (0, rowBottom - viewHeight);
 }
 
 void PresetManagerView::setCurrentPreset (const PresetEntry& entry)
@@ -243,6 +254,7 @@ void PresetManagerView::listRowClicked (int listIndex, int row)
     if (delegate->loadPreset (shownCategory, row))
     {
         library->selectPreset (shownCategory, row);
+        presetList.setSelectedIndex (row);
         setCurrentPreset (getCheckedCurrentPreset());
         return;
     }
@@ -403,6 +415,7 @@ void PresetManagerView::resized()
     panel.setBounds (23, 20, (int) (w - 45.0f), 24);
     categoryViewport.setBounds (19, 71, (int) (0.4f * (w - 32.0f) + 8.0f), (int) (h - 91.0f));
     presetViewport.setBounds ((int) (0.4f * (w - 32.0f) + 36.0f), 71, (int) (0.6f * (w - 32.0f) - 26.0f), (int) (h - 91.0f));
+    scrollShownCategoryIntoView();
 
     const juce::Rectangle<int> dialogueArea (13, 13, juce::roundToInt (w - 26.0f), juce::roundToInt (h - 26.0f));
 

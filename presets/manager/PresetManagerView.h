@@ -134,6 +134,7 @@ public:
     void resized() override;
 
 private:
+    void scrollShownCategoryIntoView();
     void loadSteppedPreset (const PresetEntry& previous, const PresetEntry& entry);
 
     PMModalDialogue modalDialogue;

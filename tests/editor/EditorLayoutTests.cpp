@@ -255,6 +255,32 @@ TEST (EditorLayout, AScaleChangeReloadsEveryImageAndKeepsTheLayout)
     checkLayout (editor, false, 1);
 }
 
+TEST (EditorLayout, TheHostsContentScaleLoadsTheDoubleSizeImages)
+{
+    TarvexAudioProcessor processor;
+    processor.setSlotType (0, 0, 13, false);
+    TarvexAudioProcessorEditor editor (processor);
+    auto& logo = static_cast<VMImage&> (*editor.findPart ("productLogo"));
+
+    // A host on a scaled screen sets the editor's scale factor (a transform).
+    editor.setScaleFactor (2.0f);
+    editor.timerCallback();
+
+    EXPECT_TRUE (isDoubleSizeImage (logo.getImage()));
+    EXPECT_TRUE (isDoubleSizeImage (editor.getZoomButton().images[0]));
+    EXPECT_EQ (editor.getWidth(), 1224);
+    EXPECT_EQ (logo.getBounds(), juce::Rectangle<int> (1019, 17, 158, 52));
+}
+
+TEST (EditorLayout, TheRacksShowTheProcessorsUnitsFromTheStart)
+{
+    TarvexAudioProcessor processor;
+    processor.setSlotType (2, 1, 13, false);
+    TarvexAudioProcessorEditor editor (processor);
+    EXPECT_EQ (editor.getRackView (2).getUnitType (1), 13);
+    EXPECT_EQ (editor.getRackView (2).getSlot (1)->getUnitView()->getUnitType(), 13);
+}
+
 TEST (EditorLayout, StartingTextsOfTheToggleBoxes)
 {
     TarvexAudioProcessor processor;

@@ -142,7 +142,7 @@ TEST (RackView, LiftedSlotShowsCoverAndDropHighlightBehindIt)
     rack.mouseDrag (mouseAt (rack, { 150, 100 }, { 100, 100 }));
     EXPECT_EQ (rack.getDropHighlight().getParentComponent(), nullptr);
 
-    // Over position 1: it dims, and the highlight lies right behind the lifted slot.
+    // Over position 1: it dims, and the highlight marks that place right behind the lifted slot.
     rack.mouseDrag (mouseAt (rack, { 330, 100 }, { 100, 100 }));
     EXPECT_EQ (lifted->getX(), 230);
     EXPECT_EQ (rack.getSlot (1)->getAlpha(), 0.8f);
@@ -150,7 +150,7 @@ TEST (RackView, LiftedSlotShowsCoverAndDropHighlightBehindIt)
     EXPECT_EQ (lifted->getAlpha(), 1.0f);
     ASSERT_EQ (rack.getDropHighlight().getParentComponent(), &rack);
     EXPECT_TRUE (rack.getDropHighlight().isVisible());
-    EXPECT_EQ (rack.getDropHighlight().getBounds(), juce::Rectangle<int> (233, 7, 247, 247));
+    EXPECT_EQ (rack.getDropHighlight().getBounds(), juce::Rectangle<int> (231, 0, 225, 215));
     const int highlightAt = rack.getIndexOfChildComponent (&rack.getDropHighlight());
     EXPECT_EQ (highlightAt + 1, rack.getIndexOfChildComponent (lifted));
 
@@ -186,6 +186,27 @@ TEST (RackView, HitTestOfTheOverlappingStrip)
     EXPECT_EQ (rack.getDraggedSlot(), rack.getSlot (1));
     rack.mouseUp (mouseAt (rack, { 231, 100 }, { 231, 100 }, 1, {}));
     EXPECT_TRUE (f.recorder.swaps.empty());
+}
+
+TEST (RackView, PressesBetweenTheControlsPickTheSlotUp)
+{
+    RackFixture f;
+    auto& rack = f.rack;
+    rack.setVisible (true);
+    auto& slot = *rack.getSlot (1);
+    const int x = slot.getX();
+
+    // The move symbol, the header strip and the empty area between the controls belong to the rack view.
+    for (auto point : { juce::Point<int> (x + 200, 203), juce::Point<int> (x + 20, 30), juce::Point<int> (x + 10, 150) })
+        EXPECT_EQ (rack.getComponentAt (point), &rack) << point.toString();
+
+    // The controls, the chooser and the bypass switch take their own presses.
+    auto* control = slot.getUnitView()->getControl (0);
+    const auto onControl = rack.getLocalPoint (control, control->getLocalBounds().getCentre());
+    EXPECT_EQ (rack.getComponentAt (onControl), control);
+    auto* onChooser = rack.getComponentAt (x + 100, 16);
+    EXPECT_TRUE (onChooser == &slot.getUnitChooser() || slot.getUnitChooser().isParentOf (onChooser));
+    EXPECT_EQ (rack.getComponentAt (x + 26, 17), &slot.getBypassSwitch());
 }
 
 TEST (RackView, SlotEventsAreNumberedRackWide)

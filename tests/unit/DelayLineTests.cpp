@@ -12,12 +12,14 @@
 
 namespace
 {
-    /** The delay line's own saturation: tanh through the exponential kernel. */
+    /** The saturation's formula, tanh, from the standard library in double. */
     float saturated (float x)
     {
-        const SimdFloat4 e = simdExp (SimdFloat4 (2.0f) * SimdFloat4 (x));
-        return ((e - SimdFloat4 (1.0f)) / (e + SimdFloat4 (1.0f))).lane0();
+        return (float) std::tanh ((double) x);
     }
+
+    /** The kernel behind the saturation is accurate to a few units in the last place. */
+    constexpr float saturationTolerance = 2.0e-7f;
 
     struct DelayFixture : ::testing::Test
     {
@@ -55,17 +57,17 @@ TEST_F (DelayFixture, PlainDelayIsTheSaturatedInputDelayed)
     const auto out = run (impulse (300));
 
     for (int n = 0; n < 300; ++n)
-        EXPECT_EQ (out[(size_t) n], n == 100 ? saturated (0.5f) : 0.0f) << n;
+        EXPECT_NEAR (out[(size_t) n], n == 100 ? saturated (0.5f) : 0.0f, saturationTolerance) << n;
 
-    EXPECT_NEAR (out[100], std::tanh (0.5f), 1e-6f);
+    EXPECT_NE (out[100], 0.0f);
 }
 
 TEST_F (DelayFixture, FractionalDelayInterpolatesLinearly)
 {
     line.setDelaySamples (100.25f, true);
     const auto out = run (impulse (300));
-    EXPECT_FLOAT_EQ (out[100], 0.75f * saturated (0.5f));
-    EXPECT_FLOAT_EQ (out[101], 0.25f * saturated (0.5f));
+    EXPECT_NEAR (out[100], 0.75f * saturated (0.5f), saturationTolerance);
+    EXPECT_NEAR (out[101], 0.25f * saturated (0.5f), saturationTolerance);
     EXPECT_EQ (out[102], 0.0f);
 }
 
@@ -75,7 +77,7 @@ TEST_F (DelayFixture, DirectModeOutputsTheWrittenSignalWithoutEcho)
     line.setDelaySamples (100.0f, true);
     const auto out = run (impulse (300));
 
-    EXPECT_EQ (out[0], saturated (0.5f));
+    EXPECT_NEAR (out[0], saturated (0.5f), saturationTolerance);
 
     for (int n = 1; n < 300; ++n)
         EXPECT_EQ (out[(size_t) n], 0.0f) << n;

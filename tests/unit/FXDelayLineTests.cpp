@@ -3,6 +3,7 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 */
 
+#include <dsp/Diagnostics.h>
 #include <fx/FXDelayLine.h>
 
 #include <gtest/gtest.h>
@@ -128,11 +129,20 @@ TEST (FXDelayLine, DelaysAreHeldToTheRingAndOverflowIsReportedOnce)
     FXDelayLine line;
     line.setSize (8);
 
+    // The audio path only marks the line as due; it is printed later, once,
+    // off the audio thread.
+    Diagnostics::printPending();
     testing::internal::CaptureStdout();
     for (int n = 0; n < 1000; ++n)
         line.setDelay (SimdFloat4 (9.0f, 1.0e9f, -5.0f, nan));
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ (printed, "Warning! Delay line overflow\n");
+    const std::string printedByAudio = testing::internal::GetCapturedStdout();
+    EXPECT_EQ (printedByAudio, "");
+    EXPECT_NE (Diagnostics::pending() & Diagnostics::unitDelayLineOverflow, 0u);
+
+    testing::internal::CaptureStdout();
+    Diagnostics::printPending();
+    Diagnostics::printPending();
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "Warning! Delay line overflow\n");
 
     const auto d = line.getDelay();
     EXPECT_EQ (d.lane0(), 8.0f);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -211,17 +212,134 @@ TEST (FXUMBGate, ChannelsAreIndependentAndSilenceStaysSilent)
     EXPECT_EQ (rms (out), 0.0);
 }
 
-TEST (FXUMBGate, ReleaseSetsTheClosingTimesOfTheFourBands)
+namespace
 {
-    struct Row { float release; float ms[4]; };
-    const Row rows[] = { { 0.0f, { 5.0f, 4.5f, 3.5f, 2.5f } }, { 1.0f, { 105.0f, 94.5f, 73.5f, 52.5f } } };
-
-    for (const auto& row : rows)
+    /** The gate of one channel in double precision, from its formulas: ratio
+        200 with a 3 dB knee per band, an envelope of the squared gain change
+        that rises with the attack and falls with the release coefficient, the
+        band passed times 1 - g. Times are milliseconds divided by 2197. */
+    struct GateModel
     {
-        const SimdFloat4 t = FXUMBGate::releaseTimesFor (row.release);
+        double thresholdDb[4];
+        double attack[4], release[4];
+        double envelope[4] {};
 
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR (t.lane (k), row.ms[k] / 2197.0f, 1.0e-9f) << row.release << " lane " << k;
+        GateModel (const double thresholds[4], double releaseParameter, double attackScale = 1.0, double releaseScale = 1.0)
+        {
+            const double attackMs[4] = { 10.0, 7.0, 4.0, 2.0 };
+            const double releaseFactors[4] = { 1.0, 0.9, 0.7, 0.5 };
+            const double releaseMs = 100.0 * releaseParameter + 5.0;
+
+            for (int i = 0; i < 4; ++i)
+            {
+                thresholdDb[i] = thresholds[i];
+                attack[i] = coefficient (attackScale * attackMs[i] / 2197.0);
+                release[i] = coefficient (releaseScale * releaseMs * releaseFactors[i] / 2197.0);
+            }
+        }
+
+        static double coefficient (double seconds) { return 1.0 - std::exp (-1.0 / (seconds * rate)); }
+
+        double process (const double bands[4])
+        {
+            const double slope = 1.0 / 200.0 - 1.0, halfKnee = 1.5, doubleKnee = 6.0;
+            double sum = 0.0;
+
+            for (int i = 0; i < 4; ++i)
+            {
+                const double x = std::abs (bands[i]);
+                double r = 0.0;
+
+                if (x > 0.0)
+                {
+                    const double level = 20.0 * std::log10 (x);
+
+                    if (level >= thresholdDb[i] + halfKnee)
+                        r = slope * (level - thresholdDb[i]);
+                    else if (level >= thresholdDb[i] - halfKnee)
+                        r = slope * (level - thresholdDb[i] + halfKnee) * (level - thresholdDb[i] + halfKnee) / doubleKnee;
+                }
+
+                const double c = envelope[i] < r * r ? attack[i] : release[i];
+                envelope[i] = (1.0 - c) * envelope[i] + c * r * r;
+                const double g = std::pow (10.0, -std::sqrt (envelope[i]) / 20.0);
+                sum += bands[i] * (1.0 - g);
+            }
+
+            return sum;
+        }
+    };
+
+    /** Four tones, one per band, each switching between loud (well above its
+        threshold) and quiet (below it) on its own schedule, so every band opens
+        and closes several times. Right = 0.6 times left, later by a few ms. */
+    float burstSignal (int n, int channel)
+    {
+        const double frequencies[4] = { 90.0, 900.0, 3800.0, 11000.0 };
+        const int periods[4] = { 9000, 6100, 4300, 2900 };
+        const double t = (double) (n - (channel == 1 ? 150 : 0));
+        double x = 0.0;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool loud = ((n / periods[i]) % 2) == 0;
+            x += (loud ? 0.2 : 0.004) * std::sin (twoPi * frequencies[i] * t / rate);
+        }
+
+        return (float) ((channel == 1 ? 0.6 : 1.0) * x);
+    }
+}
+
+TEST (FXUMBGate, OpeningAndClosingOfEveryBandFollowTheirTimesOnAudio)
+{
+    // The unit's output against the model fed by the same crossovers (tested
+    // above): thresholds -30, -36, -33, -40 dB; quiet tones at -48 dB lie
+    // below them all. Two Release settings; then models whose times are 20 %
+    // off must miss the output by far more than the tolerance.
+    const float thresholdsDb[4] = { -30.0f, -36.0f, -33.0f, -40.0f };
+    const double thresholds[4] = { thresholdsDb[0], thresholdsDb[1], thresholdsDb[2], thresholdsDb[3] };
+    const int frames = (int) rate * 3 / 2;
+    constexpr double tolerance = 2.0e-4;
+
+    for (float releaseParameter : { 0.0f, 0.6f })
+    {
+        auto gate = makeGate (0.0f, releaseParameter);
+
+        for (int band = 0; band < 4; ++band)
+            gate->setParameter (band, 1.0f - thresholdsDb[band] / -160.0f);
+
+        MultibandSplitter splitter;
+        splitter.prepare ((float) rate, 200.0f, 2000.0f, 6000.0f);
+
+        GateModel left (thresholds, releaseParameter), right (thresholds, releaseParameter);
+        GateModel slowLeft (thresholds, releaseParameter, 1.2, 1.2);
+        GateModel fastLeft (thresholds, releaseParameter, 0.8, 0.8);
+        double worst = 0.0, worstSlow = 0.0, worstFast = 0.0;
+
+        for (int n = 0; n < frames; ++n)
+        {
+            const SimdFloat4 x (burstSignal (n, 0), burstSignal (n, 1), 0.0f, 0.0f);
+            SimdFloat4 bands[4];
+            splitter.splitFrame (x, bands);
+
+            double l[4], r[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                l[i] = bands[i].lane0();
+                r[i] = bands[i].lane1();
+            }
+
+            SimdFloat4 frame = x;
+            gate->process (&frame, 1);
+
+            worst = std::max ({ worst, std::abs (frame.lane0() - left.process (l)), std::abs (frame.lane1() - right.process (r)) });
+            worstSlow = std::max (worstSlow, std::abs (frame.lane0() - slowLeft.process (l)));
+            worstFast = std::max (worstFast, std::abs (frame.lane0() - fastLeft.process (l)));
+        }
+
+        EXPECT_LT (worst, tolerance) << "release " << releaseParameter;
+        EXPECT_GT (worstSlow, 20.0 * tolerance) << "release " << releaseParameter;
+        EXPECT_GT (worstFast, 20.0 * tolerance) << "release " << releaseParameter;
     }
 }
 

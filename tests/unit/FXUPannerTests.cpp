@@ -45,7 +45,8 @@ namespace
         {
             if (n % (size_t) blockSize == 0 && start.playing)
             {
-                angle = (float) std::fmod (std::fmod (ppq, 512.0) * 2.0 * pi * factor, 2.0 * pi);
+                const double cycles = ppq * factor;
+                angle = (float) ((cycles - std::floor (cycles)) * 2.0 * pi);
                 ppq += (double) blockSize / rate * start.bpm / 60.0;
             }
 
@@ -66,7 +67,7 @@ TEST (FXUPanner, GainLawOnDcFollowsTheTempoAndTheHostAngle)
     const Row rows[] = {
         { 44100.0, 120.0, true, 0.0, 0.5f, 1.0f, 0.5f, 1.0 },
         { 48000.0, 97.0, true, 3.3, 0.5f, 0.8f, 0.5f, 1.0 },
-        { 96000.0, 140.0, true, 511.7, 0.0f, 1.0f, 0.7f, 4.0 },   // the song position wraps at 512
+        { 96000.0, 140.0, true, 511.7, 0.0f, 1.0f, 0.7f, 4.0 },   // the song position passes 512 smoothly
         { 192000.0, 120.0, true, 17.25, 1.0f, 0.6f, 0.3f, 0.25 },
         { 44100.0, 120.0, false, 0.0, 0.5f, 1.0f, 0.5f, 1.0 },    // stopped: runs on freely from phase 0
     };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 
 namespace
@@ -123,7 +124,9 @@ TEST (FXUPhaser, NotchFrequenciesFollowCentreDepthAndStages)
         auto rig = phaserRig (s);
         const auto notches = modelNotches (s);
         if (s.feedback == 0.0f)
+        {
             ASSERT_FALSE (notches.empty()) << "rate " << s.rate << " sections " << s.sections;
+        }
 
         for (double predicted : notches)
         {
@@ -149,6 +152,108 @@ TEST (FXUPhaser, NotchFrequenciesFollowCentreDepthAndStages)
         for (double hz : { 150.0, 700.0, 2500.0, 9000.0 })
             EXPECT_NEAR (measuredGain (rig, hz), std::abs (modelResponse (s, sectionFrequency (s), hz)), 0.01)
                 << "rate " << s.rate << " sections " << s.sections << " at " << hz << " Hz";
+    }
+}
+
+namespace
+{
+    /** The phaser with its sweep running, in double from its formulas: the LFO
+        at 2 x Freq Hz (0.5 + 0.5 sin of its phase, the phase counted in table
+        points as the unit counts it), each section at c + depth v 4000 Hz, the
+        low-pass at 3 c and the feedback. rateScale and swingScale put a fault in. */
+    struct SweepingPhaserModel
+    {
+        SweepingPhaserModel (const PhaserSetup& s, float freq, double rateScale = 1.0, double swingScale = 1.0)
+            : setup (s), swing (4000.0 * swingScale)
+        {
+            const float hz = (float) (2.0 * (double) freq * rateScale);
+            increment = hz * 10000.0f / (float) s.rate;
+            centre = (double) s.center * s.center * 3000.0 + 200.0;
+
+            const double nl = 1.0 / std::tan (pi * 3.0 * centre / s.rate), k = nl / 0.7, d = 1.0 / (1.0 + k + nl * nl);
+            lb0 = d; lb1 = 2.0 * d; lb2 = d; la1 = 2.0 * d * (1.0 - nl * nl); la2 = d * (1.0 - k + nl * nl);
+        }
+
+        double process (double input)
+        {
+            const double v = 0.5 + 0.5 * std::sin (2.0 * pi * (double) phase / 10000.0);
+            phase += increment;
+            if (phase >= 10000.0f)
+                phase -= 10000.0f;
+
+            const double f = centre + setup.depth * v * swing;
+            const double n = 1.0 / std::tan (pi * f / setup.rate);
+            const double k = 1.0 / (n * std::sqrt (2.0) + 1.0 + n * n);
+            const double a2 = (1.0 - std::sqrt (2.0) * n + n * n) * k, a1 = (1.0 - n * n) * 2.0 * k;
+            double x = input + 0.95 * setup.feedback * feedbackSample;
+
+            for (int i = 0; i < setup.sections; ++i)
+            {
+                const double y = a2 * x + s1[i];
+                s1[i] = a1 * x - a1 * y + s2[i];
+                s2[i] = x - a2 * y;
+                x = y;
+            }
+
+            const double w = lb0 * x + l1;
+            l1 = lb1 * x - la1 * w + l2;
+            l2 = lb2 * x - la2 * w;
+            feedbackSample = w;
+            return (1.0 - setup.mix) * input + setup.mix * w;
+        }
+
+        PhaserSetup setup;
+        double swing, centre = 0.0;
+        float phase = 0.0f, increment = 0.0f;
+        double s1[7] {}, s2[7] {};
+        double lb0 = 0, lb1 = 0, lb2 = 0, la1 = 0, la2 = 0, l1 = 0, l2 = 0;
+        double feedbackSample = 0.0;
+    };
+
+    /** Largest difference between the unit (left) and a model over 1.5 s of three tones. */
+    double worstAgainstSweepingModel (const PhaserSetup& s, float freq, double rateScale, double swingScale)
+    {
+        UnitRig rig (fxPhaser, s.rate);
+        rig.values = { freq, s.depth, s.center, s.feedback, s.mix, ((float) s.sections - 0.5f) / 7.0f };
+        rig.settle();
+
+        std::vector<SimdFloat4> input;
+        for (int n = 0; n < (int) (1.5 * s.rate); ++n)
+        {
+            const double t = (double) n / s.rate;
+            const float x = (float) (0.3 * std::sin (2.0 * pi * 220.0 * t) + 0.2 * std::sin (2.0 * pi * 1700.0 * t) + 0.15 * std::sin (2.0 * pi * 5200.0 * t));
+            input.emplace_back (x, x, 0.0f, 0.0f);
+        }
+
+        const auto out = rig.run (input);
+        SweepingPhaserModel model (s, freq, rateScale, swingScale);
+        double worst = 0.0;
+
+        for (size_t n = 0; n < input.size(); ++n)
+            worst = std::max (worst, std::abs ((double) out[n].lane0() - model.process (input[n].lane0())));
+
+        return worst;
+    }
+}
+
+TEST (FXUPhaser, SweepFollowsItsRateAndSwingOnAudio)
+{
+    // The LFO moving: Freq sets the sweep's rate (2 x Freq Hz) and Depth its
+    // swing (up to 4000 Hz above the centre). The output matches the model
+    // frame by frame; a model whose rate or swing is 3 % off misses by far.
+    struct Case { PhaserSetup setup; float freq; };
+    const Case cases[] = {
+        { { 44100.0, 0.7f, 0.4f, 0.3f, 0.5f, 4 }, 0.5f },
+        { { 48000.0, 1.0f, 0.2f, 0.0f, 1.0f, 7 }, 1.0f },
+        { { 96000.0, 0.4f, 0.6f, 0.6f, 0.8f, 2 }, 0.15f },
+    };
+    constexpr double tolerance = 1.0e-4;
+
+    for (const auto& c : cases)
+    {
+        EXPECT_LT (worstAgainstSweepingModel (c.setup, c.freq, 1.0, 1.0), tolerance) << "rate " << c.setup.rate;
+        EXPECT_GT (worstAgainstSweepingModel (c.setup, c.freq, 1.03, 1.0), 20.0 * tolerance) << "rate " << c.setup.rate;
+        EXPECT_GT (worstAgainstSweepingModel (c.setup, c.freq, 1.0, 1.03), 20.0 * tolerance) << "rate " << c.setup.rate;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -145,6 +146,106 @@ TEST (FXUPitchShift, RatioOneDelaysTheHighPassedInputByHalfAGrain)
             ASSERT_NEAR (frame.lane1(), -expected, 1.0e-5) << "rate " << row.rate << " frame " << n;
             ASSERT_EQ (frame.lane2(), 0.0f);
             ASSERT_EQ (frame.lane3(), 0.0f);
+        }
+    }
+}
+
+namespace
+{
+    /** The pitch shifter of one channel from its formulas, with the window as
+        a function: sin (pi d / N) of a tap's distance d behind the write position
+        (or, to show the test can tell, some other shape). */
+    struct PitchModel
+    {
+        PitchModel (float rate, float ratioValue, double (*windowShape) (int, int))
+            : grain ((int) ((double) rate * 0.02)), ratio (ratioValue), shape (windowShape), ring ((size_t) grain + 11, 0.0), used ((size_t) grain, false)
+        {
+            highPass.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (SimdFloat4 (rate), SimdFloat4 (45.0f)));
+        }
+
+        double process (float x)
+        {
+            double sum = 0.0;
+
+            for (int k = 0; k < 2; ++k)
+            {
+                float l = (float) ((k * grain) / 2) + readPosition;
+                if (l >= (float) grain)
+                    l -= (float) grain;
+
+                const int i = (int) l;
+                const int j = i + 1 >= grain ? 0 : i + 1;
+                const double f = (double) (l - (float) i);
+                const int distance = ((i - writeIndex) % grain + grain) % grain;
+                used[(size_t) distance] = true;
+                sum += (ring[(size_t) i] + f * (ring[(size_t) j] - ring[(size_t) i])) * shape (distance, grain);
+            }
+
+            readPosition += ratio;
+            if (readPosition >= (float) grain)
+                readPosition -= (float) grain;
+
+            ring[(size_t) writeIndex] = highPass.processSample (SimdFloat4 (x)).lane0();
+
+            if (++writeIndex >= grain)
+                writeIndex = 0;
+
+            return sum / 2.0 * std::pow (10.0, 7.0 / 20.0); // the fixed +7 dB, Gain at 0 dB
+        }
+
+        int grain;
+        float ratio;
+        double (*shape) (int, int);
+        std::vector<double> ring;
+        std::vector<bool> used;
+        SimdBiquad highPass;
+        float readPosition = 0.0f;
+        int writeIndex = 0;
+    };
+
+    double halfSine (int d, int n) { return std::sin (3.14159265358979323846 * (double) d / (double) n); }
+    double hann (int d, int n) { return halfSine (d, n) * halfSine (d, n); }
+    double triangle (int d, int n) { return 1.0 - std::abs (2.0 * (double) d / (double) n - 1.0); }
+
+    /** Largest difference between the unit's left output and the model over eight grains of a three-tone signal. */
+    double worstAgainstModel (float rate, float pitch, double (*shape) (int, int), bool* everyDistanceRead = nullptr)
+    {
+        auto unit = makePitcher (rate, pitch);
+        PitchModel model (rate, FXUPitchShift::ratioFor (pitch, 1.0f), shape);
+        double worst = 0.0;
+
+        for (int n = 0; n < 8 * model.grain; ++n)
+        {
+            const double t = (double) n / (double) rate;
+            const float x = (float) (0.4 * std::sin (twoPi * 310.0 * t) + 0.3 * std::sin (twoPi * 1234.0 * t) + 0.2 * std::sin (twoPi * 5000.0 * t));
+            SimdFloat4 frame (x, x, 0.0f, 0.0f);
+            unit->process (&frame, 1);
+            worst = std::max (worst, std::abs ((double) frame.lane0() - model.process (x)));
+        }
+
+        if (everyDistanceRead != nullptr)
+            *everyDistanceRead = std::all_of (model.used.begin(), model.used.end(), [] (bool b) { return b; });
+
+        return worst;
+    }
+}
+
+TEST (FXUPitchShift, WindowFadesEachTapByItsDistanceOverTheWholeGrain)
+{
+    // Ratios from an octave down to an octave up sweep the taps through every
+    // distance behind the write position; the output matches the half-sine
+    // window there, and a Hann or a triangular window would miss by far.
+    constexpr double tolerance = 2.0e-5;
+
+    for (float rate : { 44100.0f, 48000.0f })
+    {
+        for (float pitch : { 0.0f, 0.3f, 0.7f, 1.0f })
+        {
+            bool everyDistance = false;
+            EXPECT_LT (worstAgainstModel (rate, pitch, halfSine, &everyDistance), tolerance) << rate << " Hz, pitch " << pitch;
+            EXPECT_TRUE (everyDistance) << rate << " Hz, pitch " << pitch;
+            EXPECT_GT (worstAgainstModel (rate, pitch, hann), 100.0 * tolerance) << rate << " Hz, pitch " << pitch;
+            EXPECT_GT (worstAgainstModel (rate, pitch, triangle), 100.0 * tolerance) << rate << " Hz, pitch " << pitch;
         }
     }
 }

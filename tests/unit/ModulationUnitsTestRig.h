@@ -96,10 +96,7 @@ public:
         values and the bypass, the other slots stay empty. */
     void pushParameters()
     {
-        double angle = -1.0;
-
-        if (transport.playing)
-            angle = std::fmod (transport.ppqPosition, 512.0) * 2.0 * 3.14159265358979323846;
+        const double beats = transport.playing ? transport.ppqPosition : -1.0;
 
         float rackValues[28] {};
 
@@ -107,7 +104,7 @@ public:
             rackValues[p] = values[(size_t) p];
 
         rackValues[FXRack::unitParameterCount] = bypass;
-        rack->applyBlockParameters (rackValues, transport.bpm, rate, angle);
+        rack->applyBlockParameters (rackValues, transport.bpm, rate, beats);
     }
 
     double rate;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -23,10 +24,10 @@ namespace
         return b;
     }
 
+    /** The saturation's formula from the standard library, in double. */
     float saturated (float x)
     {
-        const SimdFloat4 e = simdExp (SimdFloat4 (2.0f) * SimdFloat4 (x));
-        return ((e - SimdFloat4 (1.0f)) / (e + SimdFloat4 (1.0f))).lane0();
+        return (float) std::tanh ((double) x);
     }
 
     /** The plain delay: Mix 1, no feedback, no modulation, Sync off. */
@@ -196,7 +197,7 @@ TEST (Processor, HalfTimeIsTheSaturatedInputTwoSecondsLater)
 
         // tanh (0.6) is below the limiter's knee at 0 dB, so the limiter leaves it alone.
         for (int n = 0; n < 5000; ++n)
-            ASSERT_EQ (out[(size_t) ch][(size_t) (n + delay)], saturated (in[(size_t) ch][(size_t) n])) << n;
+            ASSERT_NEAR (out[(size_t) ch][(size_t) (n + delay)], saturated (in[(size_t) ch][(size_t) n]), 2.0e-7f) << n;
     }
 }
 
@@ -220,8 +221,8 @@ TEST (Processor, SyncedTimeFollowsTheHostTempoAndIsCappedAtEightSeconds)
     p.setPlayHead (&head);
     prepare (p, 48000.0);
 
-    // prepareToPlay puts the delay at Time x 4 s; the next blocks glide to the division.
-    EXPECT_EQ (p.getDelayLine().getDelaySamples(), 0.65f * 4.0f * 48000.0f);
+    // prepareToPlay puts the delay at the synced length at once.
+    EXPECT_EQ (p.getDelayLine().getDelaySamples(), 24000.0f);
     render (p, { std::vector<float> (48000, 0.0f) });
     EXPECT_EQ (p.getDelayLine().getDelaySamples(), 24000.0f);
     EXPECT_FALSE (p.syncTimeCapped.load());
@@ -279,7 +280,7 @@ TEST (Processor, SwitchesTurnOnAtExactlyOneHalf)
 
     // DIRECT: the written signal comes out at once, no echo.
     const auto out = render (p, { [] { std::vector<float> x (2000, 0.0f); x[0] = 0.5f; return x; }() });
-    EXPECT_EQ (out[0][0], saturated (0.5f));
+    EXPECT_NEAR (out[0][0], saturated (0.5f), 2.0e-7f);
     EXPECT_EQ (firstNonZero (std::vector<float> (out[0].begin() + 1, out[0].end())), -1);
 
     setParameter (p, PL::freeze, 0.5f);

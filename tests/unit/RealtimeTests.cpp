@@ -4,7 +4,7 @@
 
     The audio thread allocates nothing once prepared: every parameter
     automated every block, transport running with tempo changes, slot types
-    switching, for every unit type in all twelve slots.
+    switching, host bypass on and off, for every unit type in all twelve slots.
 */
 
 #include "support/AllocationCounter.h"
@@ -47,6 +47,7 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
     prepare (processor, 48000.0, 256);
 
     juce::AudioBuffer<float> buffer (2, 256);
+    juce::AudioBuffer<float> longBuffer (2, 1100); // a host bypass with a block longer than announced
     juce::MidiBuffer midi;
     juce::Random random (42 + type);
     long allocations = 0;
@@ -67,7 +68,12 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
                 buffer.setSample (ch, n, random.nextFloat() - 0.5f);
 
         AllocationCounter::Scope scope;
-        processor.processBlock (buffer, midi);
+
+        if (block % 4 == 3)
+            processor.processBlockBypassed (longBuffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
         allocations += scope.count();
     }
 
@@ -76,4 +82,4 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllUnits, ProcessBlockAllocations, ::testing::Range (0, (int) numFXTypes),
-                          [] (const auto& info) { return juce::String (getFXTypeName (info.param)).removeCharacters (" ()").toStdString(); });
+                          [] (const auto& row) { return juce::String (getFXTypeName (row.param)).removeCharacters (" ()").toStdString(); });

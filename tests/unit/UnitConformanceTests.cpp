@@ -61,9 +61,9 @@ namespace
         }
 
         /** One block: parameters first, then frame by frame, as the processor does. */
-        void processBlock (SimdFloat4* frames, int count, double bpm = 120.0, double angle = -1.0)
+        void processBlock (SimdFloat4* frames, int count, double bpm = 120.0, double beats = -1.0)
         {
-            rack.applyBlockParameters (values, bpm, rate, angle);
+            rack.applyBlockParameters (values, bpm, rate, beats);
 
             for (int n = 0; n < count; ++n)
                 rack.process (frames[n]);
@@ -130,6 +130,14 @@ TEST_P (UnitConformance, BypassedSlotIsBitExact)
 
     SimdFloat4 frames[blockSize], original[blockSize];
 
+    // The bypass fades in over the rack's crossfade; from then on the slot
+    // passes every frame exactly, as an Empty one does.
+    for (int n = 0; n <= driver.rack.getCrossfadeLength(); n += blockSize)
+    {
+        fillNoise (frames, blockSize, random, 1.0f);
+        driver.processBlock (frames, blockSize);
+    }
+
     for (int block = 0; block < 50; ++block)
     {
         fillNoise (frames, blockSize, random, 1.0f);
@@ -163,10 +171,10 @@ TEST_P (UnitConformance, ExtremeSettingsStayFiniteAndBounded)
             const double bpm = tempi[(block / 150) % 8];
             const bool playing = (block / 75) % 2 == 1;
             ppq += blockSize / rate() * bpm / 60.0;
-            const double angle = playing ? std::fmod (ppq, 512.0) * 2.0 * juce::MathConstants<double>::pi : -1.0;
+            const double beats = playing ? ppq : -1.0;
 
             fillNoise (frames, blockSize, random, (block / 300) % 2 == 0 ? 8.0f : 0.5f);
-            driver.processBlock (frames, blockSize, bpm, angle);
+            driver.processBlock (frames, blockSize, bpm, beats);
 
             for (auto& f : frames)
             {
@@ -180,7 +188,9 @@ TEST_P (UnitConformance, ExtremeSettingsStayFiniteAndBounded)
         }
 
         if (slots == 1)
+        {
             EXPECT_LE (peak, 1000.0f) << getFXTypeName (type());
+        }
     }
 }
 
