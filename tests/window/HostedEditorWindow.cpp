@@ -39,26 +39,26 @@ namespace
         chunk.reset();
         return chunk.fromBase64Encoding (body);
     }
-}
 
-/** A hosted parameter by Tarvex index: VST3 by the ID its wrapper derives,
-    LV2 by the parameter ID at the end of its URI. */
-static juce::AudioProcessorParameter* findTarvexParameter (juce::AudioPluginInstance& instance, int index)
-{
-    int hostIndex = -1;
+    /** A hosted parameter by Tarvex index: VST3 by the ID its wrapper derives,
+        LV2 by the parameter ID at the end of its URI. */
+    juce::AudioProcessorParameter* findTarvexParameter (juce::AudioPluginInstance& instance, int index)
+    {
+        int hostIndex = -1;
 
-    if (auto* p = TarvexHostState::findParameter (instance, PL::parameterId (index), hostIndex))
-        return p;
+        if (auto* p = TarvexHostState::findParameter (instance, PL::parameterId (index), hostIndex))
+            return p;
 
-    const juce::String id (PL::parameterId (index));
+        const juce::String id (PL::parameterId (index));
 
-    for (auto* p : instance.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            if (hosted->getParameterID().fromLastOccurrenceOf (":", false, false) == id
-                || hosted->getParameterID().fromLastOccurrenceOf ("#", false, false) == id)
-                return p;
+        for (auto* p : instance.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                if (hosted->getParameterID().fromLastOccurrenceOf (":", false, false) == id
+                    || hosted->getParameterID().fromLastOccurrenceOf ("#", false, false) == id)
+                    return p;
 
-    return nullptr;
+        return nullptr;
+    }
 }
 
 /** The host's top-level window: a plain window with the window manager's
@@ -333,12 +333,6 @@ float HostedEditorWindow::getParameter (int index) const
     return parameters[(size_t) index]->getValue();
 }
 
-void HostedEditorWindow::setParameterFromHost (int index, float value)
-{
-    auto* p = parameters[(size_t) index];
-    p->setValueNotifyingHost (value);
-}
-
 bool HostedEditorWindow::readState (StateChunk& state)
 {
     juce::MemoryBlock chunk;
@@ -399,6 +393,9 @@ void HostedEditorWindow::parameterValueChanged (int parameterIndex, float newVal
 {
     const int index = tarvexIndexOf (parameterIndex);
 
+    // Only what arrives on the message thread is recorded (the editor's
+    // writes through the VST3); the LV2 host reports values from the audio
+    // thread, where the test reads no events but the values themselves.
     if (index >= 0 && juce::MessageManager::getInstance()->isThisTheMessageThread())
         events.push_back ({ HostEvent::value, index, newValue });
 }

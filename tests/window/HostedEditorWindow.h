@@ -84,9 +84,6 @@ public:
     /** The host's normalised value of a Tarvex parameter (0..94). */
     float getParameter (int index) const;
 
-    /** Sets a parameter from the host's side (as automation would). */
-    void setParameterFromHost (int index, float value);
-
     /** The plug-in's state through the host: the decoded chunk. */
     bool readState (StateChunk& state);
 
