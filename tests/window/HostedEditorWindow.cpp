@@ -300,31 +300,34 @@ bool HostedEditorWindow::waitForEditorSize (int width, int height, int timeoutMi
 
 juce::Rectangle<int> HostedEditorWindow::waitForPopupMenu (int timeoutMilliseconds) const
 {
-    juce::Rectangle<int> area;
-    const int pid = (int) getpid();
-
-    XSession::pumpUntil ([&]
+    // A window of this process outside the host's window.
+    auto findPopup = [this]
     {
         auto ours = XSession::getDescendants (getTopLevelWindow());
         ours.add (getTopLevelWindow());
 
-        for (auto w : XSession::findWindowsOfProcess (pid))
-        {
+        for (auto w : XSession::findWindowsOfProcess ((int) getpid()))
             if (! ours.contains (w))
-            {
-                area = XSession::getScreenBounds (w);
+                if (const auto area = XSession::getScreenBounds (w); ! area.isEmpty())
+                    return area;
 
-                if (! area.isEmpty())
-                    return true;
-            }
-        }
+        return juce::Rectangle<int>();
+    };
 
-        return false;
+    // It must have appeared and stayed in place for 100 ms (a menu may be
+    // moved or resized just after it is shown), so that a click lands where
+    // the test computed.
+    juce::Rectangle<int> area;
+
+    XSession::pumpUntil ([&]
+    {
+        const auto before = findPopup();
+        XSession::pump (100);
+        area = findPopup();
+        return ! area.isEmpty() && area == before;
     }, timeoutMilliseconds);
 
-    // Let it draw before anything clicks into it.
-    XSession::pump (150);
-    return area;
+    return area == findPopup() ? area : juce::Rectangle<int>();
 }
 
 float HostedEditorWindow::getParameter (int index) const

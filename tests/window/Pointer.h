@@ -35,5 +35,5 @@ namespace Pointer
     void type (const juce::String& text);
 
     /** How long the message loop runs after each event (milliseconds). */
-    constexpr int settleTime = 60;
+    constexpr int settleTime = 80;
 }
