@@ -214,6 +214,23 @@ TEST (EditorLayout, ViewSwitchKeepsTheStackingOrder)
     EXPECT_EQ (order(), before);
 }
 
+TEST (EditorLayout, TheStepperTakesClicksOverTheRacksEmptyRightPart)
+{
+    TarvexAudioProcessor processor;
+    processor.compactView = 1;
+    TarvexAudioProcessorEditor editor (processor);
+    editor.setVisible (true);
+    auto& stepper = editor.getStepper();
+
+    EXPECT_EQ (editor.getComponentAt (999, 58), &stepper.getStepButton (0));
+    EXPECT_EQ (editor.getComponentAt (999, 182), &stepper.getStepButton (1));
+
+    // Right of the last slot and below the slots the rack view lets clicks through.
+    auto* belowRack = editor.getComponentAt (300, 12 + 230);
+    EXPECT_FALSE (editor.getRackView (1).isParentOf (belowRack));
+    EXPECT_NE (belowRack, &editor.getRackView (1));
+}
+
 TEST (EditorLayout, TheStepperSelectsTheShownRack)
 {
     TarvexAudioProcessor processor;
