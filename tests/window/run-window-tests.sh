@@ -65,7 +65,10 @@ DISPLAY="$display" xprop -root -f _TARVEX_WM_ATOMS 32a -set _TARVEX_WM_ATOMS "WM
 
 if [ "${TARVEX_WINDOW_WM:-openbox}" = openbox ]; then
     command -v openbox >/dev/null 2>&1 || { echo "openbox is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
-    DISPLAY="$display" openbox --sm-disable >"$log_dir/openbox.log" 2>&1 &
+    # Its own home, so that it writes nothing (cache, session) into the user's.
+    mkdir -p "$log_dir/home"
+    DISPLAY="$display" HOME="$log_dir/home" XDG_CONFIG_HOME="$log_dir/home/.config" XDG_CACHE_HOME="$log_dir/home/.cache" \
+        openbox --sm-disable >"$log_dir/openbox.log" 2>&1 &
     wm_pid=$!
 
     for _ in $(seq 50); do
