@@ -4,7 +4,9 @@
 # after the other, and stops what it started. A window manager (openbox)
 # runs on it, as on a desktop: it takes part in focus, placement and closing.
 # TARVEX_WINDOW_WM=none leaves it out (a bare server; the WM atoms that JUCE
-# needs are created all the same).
+# needs are created all the same). That is for comparing only: on a bare
+# server the LV2 editor stays black until an event reaches it and the
+# Standalone does not answer a close request, so those tests fail there.
 # Usage: [TARVEX_WINDOW_WM=none] run-window-tests.sh [build-folder]
 set -euo pipefail
 
