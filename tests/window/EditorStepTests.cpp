@@ -126,11 +126,25 @@ namespace
 
         void shot (const juce::String& step) { host.saveSnapshot (juce::String ("editor-") + GetParam().name + "-" + step); }
 
-        /** Picks item 'itemIndex' of the open pop-up menu, which lists
-            'numItems' equal rows between equal borders. */
-        void pickFromPopup (int itemIndex, int numItems)
+        /** Clicks a slot's unit chooser and picks item 'itemIndex' of its
+            pop-up menu, which lists 'numItems' equal rows between equal
+            borders. Under a window manager the menu sometimes closes as it
+            opens (JUCE closes a plug-in's menu while none of the plug-in's
+            windows has the keyboard focus, and the click has just made the
+            window manager focus the host's window); then the chooser is
+            clicked once more, as a user would. */
+        void pickFromChooser (juce::Point<int> chooser, int itemIndex, int numItems)
         {
-            const auto menu = host.waitForPopupMenu();
+            Pointer::click (screen (chooser));
+            auto menu = host.waitForPopupMenu();
+
+            if (menu.isEmpty())
+            {
+                std::cout << "[ note ] the unit chooser's menu closed as it opened; clicking it again" << std::endl;
+                Pointer::click (screen (chooser));
+                menu = host.waitForPopupMenu();
+            }
+
             ASSERT_FALSE (menu.isEmpty()) << "no pop-up menu appeared";
 
             // Row height: the one that leaves a small, even border (at most 8 pixels) around the rows.
@@ -230,8 +244,7 @@ TEST_P (EditorSteps, KnobSyncUnitSlotCompactViewAndBack)
         const int chosen = before == fxCompressor ? fxReverb : fxCompressor;
 
         host.clearEvents();
-        Pointer::click (screen (L::slotChooser (rack, slot, false)));
-        ASSERT_NO_FATAL_FAILURE (pickFromPopup (chosen, numFXTypes));
+        ASSERT_NO_FATAL_FAILURE (pickFromChooser (L::slotChooser (rack, slot, false), chosen, numFXTypes));
 
         const auto state = readState();
         EXPECT_EQ (state.slotTypes[rack * PL::slotsPerRack + slot], chosen);
@@ -268,8 +281,7 @@ TEST_P (EditorSteps, KnobSyncUnitSlotCompactViewAndBack)
 
         // A second unit next to it, so that the slots about to move differ.
         const int second = readState().slotTypes[rack * PL::slotsPerRack + slot + 1] == fxReverb ? fxDelay : fxReverb;
-        Pointer::click (screen (L::slotChooser (rack, slot + 1, false)));
-        ASSERT_NO_FATAL_FAILURE (pickFromPopup (second, numFXTypes));
+        ASSERT_NO_FATAL_FAILURE (pickFromChooser (L::slotChooser (rack, slot + 1, false), second, numFXTypes));
         EXPECT_EQ (readState().slotTypes[rack * PL::slotsPerRack + slot + 1], second);
     }
 
