@@ -233,16 +233,6 @@ TarvexAudioProcessorEditor::~TarvexAudioProcessorEditor()
     stopTimer();
 
     // The editor may close in the middle of a drag: the host never keeps a gesture open.
-    // juce::Slider ends an open drag in its own destructor, after the TarvexSlider part
-    // is gone, so the drag callbacks are cleared first.
-    for (auto* slider : { static_cast<TarvexSlider*> (&delayTimeSlider), &feedbackSlider })
-    {
-        slider->setParameter (nullptr);
-        slider->onDragStart = nullptr;
-        slider->onDragEnd = nullptr;
-        slider->onValueChange = nullptr;
-    }
-
     endOpenGestures (0, ParameterLayout::numParameters);
     clearReadout();
 

@@ -78,11 +78,16 @@ TarvexAudioProcessor::TarvexAudioProcessor (const juce::File& presetRootFolder)
     // The Mix ramp works on the fraction, not the percentage.
     globalRamps[PL::mix].setImmediate (0.5f);
 
-    // The initial sound: the factory preset "4th" of "Basic" as it is on disk,
-    // or the embedded copy of its body when the file is missing or unreadable.
+    loadDefaultPreset();
+}
+
+void TarvexAudioProcessor::loadDefaultPreset()
+{
+    // The factory preset "4th" of "Basic" as it is on disk, or the embedded
+    // copy of its body when the file is missing or unreadable.
     std::unique_ptr<juce::MemoryBlock> initialPreset;
 
-    if (presetLibrary.selectPresetByName ("Basic", "4th"))
+    if (presetLibrary.selectPresetByName (defaultPresetCategory, defaultPresetName))
     {
         const auto current = presetLibrary.getCurrentPreset();
         initialPreset = presetLibrary.readPresetData (current.categoryIndex, current.index);

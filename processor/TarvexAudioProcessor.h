@@ -62,10 +62,11 @@ public:
     /** With 200 % feedback and freeze the delay can ring forever. */
     double getTailLengthSeconds() const override;
 
+    /** One program, the default preset: choosing it loads that preset. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    void setCurrentProgram (int) override { loadDefaultPreset(); }
+    const juce::String getProgramName (int) override { return juce::String (defaultPresetCategory) + "/" + defaultPresetName; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -111,7 +112,14 @@ public:
 
     static constexpr int globalRampLength = 256;
 
+    /** The preset a new instance starts on (and the one program). */
+    static constexpr const char* defaultPresetCategory = "Basic";
+    static constexpr const char* defaultPresetName = "4th";
+
 private:
+    /** The default preset as it is on disk, or its embedded copy when the file is missing or unreadable. */
+    void loadDefaultPreset();
+
     void applyTimeFromParameters (bool snapSynced) noexcept;
 
     /** The delay's length from Time and Sync at a rate: glides there, or jumps with snap. */

@@ -27,19 +27,34 @@ namespace TestEnvironment
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
     };
 
+    /** A new, empty folder below /tmp that no other process can be handed at the
+        same time (tests run in parallel processes); invalid when none could be made. */
+    inline juce::File makeUniqueTempFolder (const char* prefix)
+    {
+        juce::String pattern ("/tmp/");
+        pattern << prefix << "-XXXXXX";
+        juce::HeapBlock<char> path (pattern.getNumBytesAsUTF8() + 1, true);
+        pattern.copyToUTF8 (path.getData(), pattern.getNumBytesAsUTF8() + 1);
+
+        if (mkdtemp (path.getData()) == nullptr)
+            return {};
+
+        return juce::File (juce::String (path.getData()));
+    }
+
     /** Points HOME (and the XDG folders) at a new, empty temporary folder, so
         that no test, plug-in or child process reads or writes the user's own
         preset or plug-in folders. Call before JUCE starts; returns the folder,
         or an invalid file when none could be made. */
     inline juce::File isolateHome()
     {
-        char pattern[] = "/tmp/tarvex-test-home-XXXXXX";
+        const auto folder = makeUniqueTempFolder ("tarvex-test-home");
 
-        if (mkdtemp (pattern) == nullptr)
+        if (folder == juce::File())
             return {};
 
-        const juce::String home (pattern);
-        setenv ("HOME", pattern, 1);
+        const auto home = folder.getFullPathName();
+        setenv ("HOME", home.toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", (home + "/.config").toRawUTF8(), 1);
         setenv ("XDG_DATA_HOME", (home + "/.local/share").toRawUTF8(), 1);
         return juce::File (home);

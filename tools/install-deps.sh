@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need.
-# Does nothing when they are all present; otherwise needs root or sudo.
+# Does nothing (and runs no apt at all) when they are all present; otherwise
+# needs root or sudo. When another apt or dpkg process holds its lock (as on a
+# fresh machine running its own updates), waits for it, up to
+# TARVEX_APT_LOCK_TIMEOUT seconds (default 600).
 set -euo pipefail
 
 packages=(
@@ -31,6 +34,24 @@ else
     exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo does not pass the environment on: apt gets its settings through env.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+lockTimeout="${TARVEX_APT_LOCK_TIMEOUT:-600}"
+deadline=$((SECONDS + lockTimeout))
+
+# apt-get waits for dpkg's lock when given DPkg::Lock::Timeout, but "update"
+# fails at once on the package lists' lock: try that again until the deadline.
+until updateLog="$("${apt[@]}" -o "DPkg::Lock::Timeout=$lockTimeout" update -qq 2>&1)"; do
+    if ! grep -q "Could not get lock" <<< "$updateLog" || [ "$SECONDS" -ge "$deadline" ]; then
+        echo "$updateLog" >&2
+        exit 1
+    fi
+
+    [ -n "${waitShown:-}" ] || echo "Waiting for another apt process to finish (up to ${lockTimeout} s)..."
+    waitShown=1
+    sleep 2
+done
+
+[ -z "$updateLog" ] || echo "$updateLog"
+"${apt[@]}" -o "DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 1))" \
+    install -y -qq --no-install-recommends "${missing[@]}"

@@ -24,6 +24,12 @@ TarvexSlider::TarvexSlider()
 
 TarvexSlider::~TarvexSlider()
 {
+    // juce::Slider ends a drag still in progress from its own destructor, when
+    // this part is already gone: close the host gesture here and cut the callbacks.
+    onDragStart = nullptr;
+    onDragEnd = nullptr;
+    onValueChange = nullptr;
+    setParameter (nullptr);
     setLookAndFeel (nullptr);
 }
 

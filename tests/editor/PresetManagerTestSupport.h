@@ -9,6 +9,7 @@
 
 #pragma once
 
+#include "TestEnvironment.h"
 #include "presets/PresetFileHeader.h"
 #include "presets/PresetLibrary.h"
 #include "presets/manager/PresetManagerController.h"
@@ -59,8 +60,7 @@ namespace PresetManagerTests
     {
     public:
         PresetTree()
-            : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("tarvex-pm-test", "", false))
+            : root (TestEnvironment::makeUniqueTempFolder ("tarvex-pm-test"))
         {
             root.createDirectory();
         }

@@ -29,3 +29,13 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, d
 
 /** Reads a whole audio file; false when it cannot. */
 bool readAudio (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate);
+
+/** How a child process ended: its exit code (-1 when it did not start) and its stdout and stderr. */
+struct CommandRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+/** Runs a program (the command's first item) to its end, up to two minutes. */
+CommandRun runCommand (const juce::StringArray& command);

@@ -13,27 +13,11 @@
 
 namespace
 {
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output; // stdout and stderr
-    };
-
-    Run runRender (const juce::StringArray& arguments)
+    CommandRun runRender (const juce::StringArray& arguments)
     {
         juce::StringArray command { TARVEX_RENDER_TOOL };
         command.addArray (arguments);
-
-        juce::ChildProcess process;
-        Run run;
-
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return run;
-
-        run.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        run.exitCode = (int) process.getExitCode();
-        return run;
+        return runCommand (command);
     }
 
     class RenderTool : public ::testing::Test
@@ -221,6 +205,69 @@ TEST_F (RenderTool, WritesTheDemo)
     EXPECT_EQ (rate, 44100.0);
     EXPECT_EQ (audio.getNumSamples(), 8 * 44100); // four bars at 120 BPM
     EXPECT_NEAR (audio.getMagnitude (0, audio.getNumSamples()), 0.5f, 0.01f);
+
+    // The last notes fade out: no step from a sound into digital silence.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        int last = audio.getNumSamples() - 1;
+
+        while (last > 0 && audio.getSample (ch, last) == 0.0f)
+            --last;
+
+        EXPECT_LT (last, audio.getNumSamples() - 4410) << "channel " << ch; // silent for its last 0.1 s
+        EXPECT_LT (audio.getMagnitude (ch, last - 441, 442), 1.0e-4f) << "channel " << ch; // -74 dB in its last 10 ms
+    }
+}
+
+TEST_F (RenderTool, TheReadmesExampleDecays)
+{
+    // A burst, then the echoes of the default preset's quarter note at 96 BPM
+    // with the example's Feedback of 0.25 (50 %): each repeat half as loud.
+    const auto in = writeBurst ("in.wav", 2, 44100);
+    const auto out = folder.getChildFile ("out.wav");
+    const auto run = runRender ({ "--quiet", "--set", "Feedback=0.25", "--bpm", "96", "--tail", "4",
+                                  in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::AudioBuffer<float> rendered;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (out, rendered, rate));
+    ASSERT_EQ (rendered.getNumSamples(), 5 * 44100);
+
+    const float firstEcho = rendered.getRMSLevel (0, 27000, 2000); // 0.625 s = 27562 frames
+    const float lastSecond = rendered.getRMSLevel (0, 4 * 44100, 44100);
+    EXPECT_GT (firstEcho, 0.01f);
+    EXPECT_LT (lastSecond, firstEcho * 0.01f); // at least 40 dB down
+}
+
+TEST_F (RenderTool, ListsWhatZeroAndOneMeanAndTheDefaults)
+{
+    const auto run = runRender ({ "--list-parameters" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::StringArray lines;
+    lines.addLines (run.output.trimEnd());
+
+    auto lineOf = [&] (const char* id) -> juce::String
+    {
+        for (const auto& line : lines)
+            if (line.contains (juce::String ("\t") + id + "\t"))
+                return line;
+
+        return {};
+    };
+
+    EXPECT_EQ (lines.size(), 2 + 95);
+    EXPECT_TRUE (lineOf ("pid_feedback").contains ("0 = 0 %, 1 = 200 %")) << lineOf ("pid_feedback");
+    EXPECT_TRUE (lineOf ("pid_feedback").contains ("0.1 = 20 %")) << lineOf ("pid_feedback");
+    EXPECT_TRUE (lineOf ("pid_feedback").endsWith ("0.25 = 50 %")) << lineOf ("pid_feedback"); // the default preset's
+    EXPECT_TRUE (lineOf ("pid_time").contains ("0 = 0 ms, 1 = 4000 ms; with Sync on 0 = 64th t, 1 = 1 bar .")) << lineOf ("pid_time");
+    EXPECT_TRUE (lineOf ("pid_time").endsWith ("0.65 = 4th (Sync on)")) << lineOf ("pid_time");
+    EXPECT_TRUE (lineOf ("pid_limiter_threshold").contains ("0 = -10 dB, 1 = 10 dB")) << lineOf ("pid_limiter_threshold");
+    EXPECT_TRUE (lineOf ("pid_sync").contains ("0 = Off, 1 = On")) << lineOf ("pid_sync");
+    EXPECT_TRUE (lineOf ("pid_feedback_mode").contains ("0 = NORM, 1 = DIRECT")) << lineOf ("pid_feedback_mode");
+    EXPECT_TRUE (lineOf ("pid_loop_slot_2_bypass").contains ("0 = on, 1 = bypassed")) << lineOf ("pid_loop_slot_2_bypass");
+    EXPECT_TRUE (lineOf ("pid_pre_slot_1_param_1").contains ("depends on the unit")) << lineOf ("pid_pre_slot_1_param_1");
 }
 
 //==============================================================================
@@ -231,6 +278,15 @@ struct BadInput
     int exitCode;
     const char* message;
 };
+
+/** How a case shows in the test list: its arguments, not its bytes. */
+void PrintTo (const BadInput& input, std::ostream* out)
+{
+    *out << "tarvex-render";
+
+    for (const auto& a : input.arguments)
+        *out << " " << a;
+}
 
 class RenderToolErrors : public RenderTool, public ::testing::WithParamInterface<BadInput>
 {

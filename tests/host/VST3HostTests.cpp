@@ -7,7 +7,11 @@
 
 #include "HostTestSupport.h"
 #include "fx/FXCatalog.h"
+#include "support/AllocationCounter.h"
 #include "processor/ParameterLayout.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
 #include <cstring>
@@ -37,6 +41,54 @@ namespace
             t = 0;
 
         return state;
+    }
+
+    juce::String fromString128 (const Steinberg::Vst::String128 text)
+    {
+        return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+    }
+
+    /** The program lists as the VST3 wrapper publishes them to a host (and to a
+        validator), read through the plug-in's IUnitInfo: "list: program, ...". */
+    juce::StringArray readProgramLists (juce::AudioPluginInstance& instance)
+    {
+        struct ComponentOf : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+
+        instance.getExtensions (visitor);
+        auto* component = visitor.component;
+        Steinberg::Vst::IUnitInfo* units = nullptr;
+
+        if (component == nullptr
+            || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+            || units == nullptr)
+            return {};
+
+        juce::StringArray lists;
+
+        for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)
+        {
+            Steinberg::Vst::ProgramListInfo info {};
+
+            if (units->getProgramListInfo (i, info) != Steinberg::kResultOk)
+                continue;
+
+            juce::StringArray programs;
+
+            for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+            {
+                Steinberg::Vst::String128 name {};
+                programs.add (units->getProgramName (info.id, k, name) == Steinberg::kResultOk ? fromString128 (name) : "(none)");
+            }
+
+            lists.add (fromString128 (info.name) + ": " + programs.joinIntoString (", "));
+        }
+
+        units->release();
+        return lists;
     }
 }
 
@@ -90,6 +142,20 @@ TEST (VST3Host, StartsOnTheDefaultPreset)
     EXPECT_EQ (state.values[PL::time], 0.65f);
     EXPECT_EQ (state.values[PL::mix], 0.5f);
     EXPECT_EQ (state.mixLock, 0);
+}
+
+TEST (VST3Host, TheOneProgramIsNamedAfterTheDefaultPreset)
+{
+    // The wrapper publishes it as program 0 of a list "Factory Presets"; a
+    // validator fails a program without a name.
+    auto tarvex = loadBuiltVST3();
+    ASSERT_NE (tarvex, nullptr);
+
+    EXPECT_EQ (readProgramLists (*tarvex), juce::StringArray ("Factory Presets: Basic/4th"));
+
+    // JUCE's wrapper offers no program-change parameter for a single program,
+    // so a VST3 host cannot choose it; an LV2 host can, see
+    // LV2Host.ChoosingTheProgramLoadsTheDefaultPreset.
 }
 
 TEST (VST3Host, StateRoundTripsThroughTheWrapper)
@@ -329,4 +395,62 @@ TEST (VST3Host, SampleRatesAndChangingBlockSizesGiveFiniteOutput)
             tarvex->releaseResources();
         }
     }
+}
+
+//==============================================================================
+TEST (VST3Host, NothingInsideThePlugInAllocatesWhileProcessing)
+{
+    ASSERT_TRUE (AllocationCounter::isAvailable());
+
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    auto tarvex = loadBuiltVST3 (rate, blockSize);
+    ASSERT_NE (tarvex, nullptr);
+    ASSERT_TRUE (HostedPlugin::setLayout (*tarvex, 2));
+
+    // Every slot holds a unit, so that the racks run as well.
+    StateChunk state;
+    ASSERT_TRUE (TarvexHostState::read (*tarvex, state));
+
+    for (int i = 0; i < StateChunkLayout::numSlotTypes; ++i)
+        state.slotTypes[i] = 1 + (i * 7) % 18;
+
+    ASSERT_TRUE (TarvexHostState::write (*tarvex, state));
+
+    TransportPlayHead playHead (rate, 120.0);
+    tarvex->setPlayHead (&playHead);
+    tarvex->prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    auto& feedback = *tarvex->getParameters()[PL::feedback];
+    auto& bypass = *tarvex->getParameters().getLast(); // the wrapper's own
+
+    // Counted from the first block: the wrapper's own code (JUCE's, compiled
+    // into the plug-in) and the processor; what the host allocates is not.
+    AllocationCounter::ModuleScope scope ("/Tarvex.so");
+    ASSERT_TRUE (scope.isModuleLoaded());
+
+    for (int block = 0; block < 400; ++block)
+    {
+        // Parameter changes and a host bypass arrive with the blocks as a DAW sends them.
+        if (block % 40 == 20)
+            feedback.setValue (block % 80 == 20 ? 0.7f : 0.3f);
+
+        if (block % 100 == 50)
+            bypass.setValue (1.0f);
+
+        if (block % 100 == 60)
+            bypass.setValue (0.0f);
+
+        fillNoise (buffer, 0, blockSize, 0.5f, block);
+        tarvex->processBlock (buffer, midi);
+        playHead.advance (blockSize);
+    }
+
+    EXPECT_EQ (scope.count(), 0);
+    ASSERT_EQ (findNonFinite (buffer), -1);
+
+    tarvex->releaseResources();
 }

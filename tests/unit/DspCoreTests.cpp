@@ -184,7 +184,9 @@ TEST (OutputLimiter, SineAtMinusTenDecibelsPeaksAtTheThreshold)
         peak = std::max (peak, std::abs (frame[0]));
 
         if (n % 50 == 0)
+        {
             EXPECT_EQ (frame[0], x); // zero crossings untouched
+        }
     }
 
     EXPECT_NEAR (peak, 0.316227766f, 1e-4f);
@@ -211,8 +213,12 @@ TEST (TempoDivision, TableOfFactorsAndNames)
         EXPECT_GT (TempoDivision::fromIndex (i).factor, TempoDivision::fromIndex (i - 1).factor);
 
     for (int i = 0; i < TempoDivision::numDivisions; ++i)
+    {
         if (TempoDivision::fromIndex (i).modifierIndex == 0)
+        {
             EXPECT_TRUE (TempoDivision::fromIndex (i).getName().endsWith (" "));
+        }
+    }
 }
 
 TEST (TempoDivision, KnobAndRangeMappings)

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <TestEnvironment.h>
 #include <presets/PresetLibrary.h>
 #include <processor/StateChunkLayout.h>
 
@@ -21,8 +22,7 @@ namespace PresetTestSupport
     struct TempFolder
     {
         TempFolder()
-            : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("tarvex-preset-test", "", false))
+            : root (TestEnvironment::makeUniqueTempFolder ("tarvex-preset-test"))
         {
             root.createDirectory();
         }

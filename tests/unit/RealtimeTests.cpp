@@ -82,4 +82,4 @@ TEST_P (ProcessBlockAllocations, NoneWithEveryParameterAutomated)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllUnits, ProcessBlockAllocations, ::testing::Range (0, (int) numFXTypes),
-                          [] (const auto& row) { return juce::String (getFXTypeName (row.param)).removeCharacters (" ()").toStdString(); });
+                          [] (const auto& test) { return juce::String (getFXTypeName (test.param)).removeCharacters (" ()").toStdString(); });

@@ -157,12 +157,16 @@ TEST (StateChunk, APitcherInAPresetGetsItsFullRange)
     EXPECT_EQ (getParameter (p, 46), 1.0f);
 
     for (int i = 10; i < 94; ++i)
+    {
         if (i != 46)
+        {
             EXPECT_EQ (getParameter (p, i), i == PL::slotParameter (0, 2, 0) || i == PL::slotParameter (0, 2, 1)
                                                     || i == PL::slotParameter (0, 2, 2) || i == PL::slotParameter (0, 2, 4)
                                                     || i == PL::slotParameter (0, 2, 5)
                                                 ? before[(size_t) i]
                                                 : 0.0f) << i;
+        }
+    }
 }
 
 TEST (StateChunk, PresetBodyReadAsAFullChunk)
@@ -281,8 +285,12 @@ TEST (StateChunk, ShortChunksReadMissingValuesAsZero)
 
         const int whole = size / 4;
         for (int i = 0; i < 94; ++i)
+        {
             if (i != PL::freeze)
+            {
                 EXPECT_EQ (getParameter (p, i), i < whole ? getParameter (source, i) : 0.0f) << size << ":" << i;
+            }
+        }
 
         EXPECT_EQ (p.mixLock.load(), size >= 449 ? 1 : 0) << size;
     }

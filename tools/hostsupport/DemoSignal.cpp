@@ -24,6 +24,18 @@ namespace
         }
     };
 
+    /** A gain that is 1 until the last fadeFrames of an event of length frames,
+        then falls along a half cosine to 0 at its end, so nothing stops with a click. */
+    float fadeOutGain (int n, int length, int fadeFrames) noexcept
+    {
+        const int left = length - n; // frames until the end, 1 at the last
+
+        if (left > fadeFrames)
+            return 1.0f;
+
+        return (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * left / (fadeFrames + 1)));
+    }
+
     void addKick (juce::AudioBuffer<float>& out, int start, double rate)
     {
         const int length = (int) (0.45 * rate);
@@ -34,7 +46,7 @@ namespace
             const double t = n / rate;
             const double frequency = 45.0 + 75.0 * std::exp (-t / 0.03); // 120 Hz falling to 45 Hz
             phase += twoPi * frequency / rate;
-            const float v = (float) (0.9 * std::sin (phase) * std::exp (-t / 0.16));
+            const float v = (float) (0.9 * std::sin (phase) * std::exp (-t / 0.16)) * fadeOutGain (n, length, (int) (0.05 * rate));
 
             for (int ch = 0; ch < out.getNumChannels(); ++ch)
                 out.addSample (ch, start + n, v);
@@ -87,6 +99,7 @@ namespace
             s = noise.next();
 
         const int length = (int) (1.6 * rate);
+        const int fadeFrames = (int) (0.3 * rate);
         float previous = 0.0f;
 
         for (int n = 0; n < length && start + n < out.getNumSamples(); ++n)
@@ -96,8 +109,9 @@ namespace
             s = 0.996f * 0.5f * (s + previous);
             previous = v;
 
-            out.addSample (0, start + n, 0.25f * v); // a little to the right
-            out.addSample (1, start + n, 0.4f * v);
+            const float g = fadeOutGain (n, length, fadeFrames);
+            out.addSample (0, start + n, 0.25f * g * v); // a little to the right
+            out.addSample (1, start + n, 0.4f * g * v);
         }
     }
 

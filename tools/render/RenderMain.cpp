@@ -13,6 +13,8 @@
 #include "RenderOptions.h"
 #include "TarvexHostState.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ParameterSpec.h"
+#include "processor/TempoDivision.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -210,20 +212,103 @@ namespace
         return 0;
     }
 
+    /** At most 'decimals' decimals, without trailing zeros: "500", "0.125", "-10". */
+    juce::String plainNumber (double value, int decimals)
+    {
+        auto text = juce::String (value, decimals); // always has that many decimals
+
+        return text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    }
+
+    /** A normalised value in the parameter's own terms: "500 ms", "On", "4th . (Sync on)", "bypassed". */
+    juce::String describeValue (int index, float value, bool synced)
+    {
+        namespace PL = ParameterLayout;
+
+        if (const auto* row = ParameterSpec::forIndex (index))
+        {
+            if (index == PL::time && synced)
+                return TempoDivision::fromNormalisedTime (value).getName().trimEnd() + " (Sync on)";
+
+            if (row->kind == ParameterSpec::choice)
+                return row->valueNames[value > 0.5f ? 1 : 0];
+
+            return plainNumber (row->denormalise (value), 2) + " " + row->unit;
+        }
+
+        if ((index - PL::numGlobals) % PL::parametersPerRack >= 24)
+            return value > 0.5f ? "bypassed" : "on";
+
+        return {}; // a unit's own parameter: its meaning depends on the unit
+    }
+
+    /** What 0 and 1 mean for a parameter. */
+    juce::String describeRange (int index)
+    {
+        namespace PL = ParameterLayout;
+
+        if (const auto* row = ParameterSpec::forIndex (index))
+        {
+            if (index == PL::time)
+                return "0 = " + describeValue (index, 0.0f, false) + ", 1 = " + describeValue (index, 1.0f, false)
+                       + "; with Sync on 0 = " + TempoDivision::fromNormalisedTime (0.0f).getName().trimEnd()
+                       + ", 1 = " + TempoDivision::fromNormalisedTime (1.0f).getName().trimEnd()
+                       + " (" + juce::String (TempoDivision::numDivisions) + " note values)";
+
+            if (row->kind == ParameterSpec::choice)
+                return "0 = " + describeValue (index, 0.0f, false) + ", 1 = " + describeValue (index, 1.0f, false);
+
+            return "0 = " + describeValue (index, 0.0f, false) + ", 1 = " + describeValue (index, 1.0f, false)
+                   + ", linear";
+        }
+
+        if ((index - PL::numGlobals) % PL::parametersPerRack >= 24)
+            return "0 = on, 1 = bypassed";
+
+        return "0..1 as the unit in the slot reads it (its range depends on the unit)";
+    }
+
     int listParameters (const RenderOptions& options)
     {
+        namespace PL = ParameterLayout;
+
         juce::String error;
         auto tarvex = loadTarvex (options, 48000.0, error);
 
         if (tarvex == nullptr)
             return fail (exitFailed, error);
 
-        for (int i = 0; i < ParameterLayout::numParameters; ++i)
+        // A new instance starts on the default preset; a render starts there too
+        // unless --preset or --preset-file says otherwise.
+        StateChunk start;
+
+        if (! TarvexHostState::read (*tarvex, start))
+            return fail (exitFailed, "the loaded plug-in's state is not Tarvex's");
+
+        std::cout << "Values are normalised, 0 to 1 (--set NAME=VALUE).\n"
+                     "index\tname\tID\twhat 0 and 1 mean\tdefault\tin the default preset\n";
+
+        for (int i = 0; i < PL::numParameters; ++i)
         {
             int index = -1;
+            auto* parameter = TarvexHostState::findParameter (*tarvex, juce::String (PL::parameterId (i)), index);
 
-            if (TarvexHostState::findParameter (*tarvex, juce::String (ParameterLayout::parameterId (i)), index) != nullptr)
-                std::cout << i << "\t" << ParameterLayout::parameterName (i) << "\t" << ParameterLayout::parameterId (i) << "\n";
+            if (parameter == nullptr)
+                continue;
+
+            const float defaultValue = parameter->getDefaultValue();
+            const float startValue = i < StateChunkLayout::numValues ? start.values[i] : start.feedbackMode;
+            const bool startSynced = start.values[PL::sync] > 0.5f;
+
+            auto show = [i] (float value, bool synced)
+            {
+                const auto meaning = describeValue (i, value, synced);
+                return plainNumber (value, 4) + (meaning.isEmpty() ? juce::String() : " = " + meaning);
+            };
+
+            std::cout << i << "\t" << PL::parameterName (i) << "\t" << PL::parameterId (i) << "\t"
+                      << describeRange (i) << "\t" << show (defaultValue, false) << "\t"
+                      << show (startValue, startSynced) << "\n";
         }
 
         return 0;

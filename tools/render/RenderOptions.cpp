@@ -23,7 +23,8 @@ const char* const RenderOptions::usage =
     "  --preset-file FILE      load a preset file (.tarvexpreset)\n"
     "  --set NAME=VALUE        set a parameter, by host name or ID, to a normalised\n"
     "                          value 0..1, after the preset; repeatable.\n"
-    "                          e.g. --set \"Feedback=0.6\" --set \"Loop Slot 1 param 2=0.3\"\n"
+    "                          e.g. --set \"Feedback=0.25\" (50 %) --set \"Mix=0.3\" (30 %);\n"
+    "                          --list-parameters shows what 0 and 1 mean for each\n"
     "  --bpm BPM               tempo of the transport (default 120)\n"
     "  --tail SECONDS          render this much past the end of the input so that\n"
     "                          the echoes ring out (default 0)\n"
@@ -36,7 +37,9 @@ const char* const RenderOptions::usage =
     "                          as a WAV file, untouched by the plug-in\n"
     "  --rate HZ               sample rate of the demo (default 48000)\n"
     "  --list-presets          print the installed presets as CATEGORY/NAME\n"
-    "  --list-parameters       print the plug-in's parameters: index, host name, ID\n"
+    "  --list-parameters       print the plug-in's parameters: index, host name, ID,\n"
+    "                          what 0 and 1 mean, the default and the value in\n"
+    "                          the default preset (where a render starts)\n"
     "  --help                  this text\n"
     "\n"
     "Exit status: 0 done, 1 a file or the plug-in failed, 2 bad arguments.\n"
@@ -137,7 +140,7 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 
             if (equals <= 0)
             {
-                error = "--set " + text + ": expected NAME=VALUE, e.g. \"Feedback=0.6\"";
+                error = "--set " + text + ": expected NAME=VALUE, e.g. \"Feedback=0.25\"";
                 return false;
             }
 
@@ -152,7 +155,7 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 
             if (value < 0.0 || value > 1.0)
             {
-                error = "--set " + text + ": the value must be normalised, from 0 to 1";
+                error = "--set " + text + ": the value must be normalised, from 0 to 1 (--list-parameters shows what 0 and 1 mean)";
                 return false;
             }
 

@@ -20,6 +20,7 @@
     scaled above 1. Runs without a display.
 */
 
+#include "editor/FXRackSlotView.h"
 #include "editor/units/UnitViews.h"
 #include "fx/FXCatalog.h"
 #include "resources/SharedFonts.h"
@@ -65,7 +66,7 @@ namespace
         UnitCell (int unitType, const juce::String& note, const char* backgroundName)
             : type (unitType), title (juce::String (getFXTypeName (unitType)) + note), background (backgroundName)
         {
-            view.reset (createView (type));
+            view.reset (static_cast<TarvexInsertView*> (createUnitView (type)));
             view->setUnitType (type);
             view->setUnit (createFXUnit (type));
             view->setBypassed (false);
@@ -119,30 +120,6 @@ namespace
         }
 
     private:
-        static TarvexInsertView* createView (int t)
-        {
-            switch (t)
-            {
-                case fxPanner:         return new FXUPannerView();
-                case fxDelay:          return new FXUDelayView();
-                case fxChorus:         return new FXUChorusView();
-                case fxFlanger:        return new FXUFlangerView();
-                case fxReverb:         return new FXUReverbView();
-                case fxVibrato:        return new FXUVibratoView();
-                case fxTremolo:        return new FXUTremoloView();
-                case fxCompressor:     return new FXUCompressorView();
-                case fxBooster:        return new FXUBoosterView();
-                case fxDistortion:     return new FXUDistortionView();
-                case fxMultibandGate:  return new FXUMBGateView();
-                case fxPitcher:        return new FXUPitchShiftView();
-                case fxTapeSaturation: return new FXUTapeSaturationView();
-                case fxFilter:         return new FXUFilterView();
-                case fxStereoid:       return new FXUStereoWidthView();
-                case fxBitcrush:       return new FXUBitCrushView();
-                default:               return new FXUGenericView();
-            }
-        }
-
         int type;
         juce::String title;
         ScaledImage background;

@@ -1,0 +1,239 @@
+/*
+    Tarvex - stereo delay with effect racks.
+    Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
+
+    The shell scripts a new user runs first: the demo render that tools/run.sh
+    ends with, and the package install step, run with a fake apt on PATH.
+*/
+
+#include "HostTestSupport.h"
+#include "PresetFiles.h"
+
+namespace
+{
+    juce::File script (const char* name)
+    {
+        return juce::File (TARVEX_SOURCE_DIR).getChildFile ("tools").getChildFile (name);
+    }
+
+    juce::File freshFolder (const juce::String& name)
+    {
+        auto folder = getTestHome().getChildFile (name).getNonexistentSibling();
+        folder.createDirectory();
+        return folder;
+    }
+
+    juce::Array<juce::File> filesIn (const juce::File& folder)
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+        files.sort();
+        return files;
+    }
+}
+
+//==============================================================================
+TEST (DemoScript, KeepsOtherFilesAndRendersEachSoundOnce)
+{
+    // The factory presets where the plug-in and the render tool read them.
+    const auto presetRoot = PresetFiles::getRootFolder();
+    ASSERT_TRUE (juce::File (TARVEX_FACTORY_PRESET_DIR).copyDirectoryTo (presetRoot.getChildFile ("Factory Presets")));
+
+    // A folder of the user's own, with a WAV file and another file in it.
+    const auto folder = freshFolder ("demo");
+    juce::AudioBuffer<float> take (2, 4800);
+    take.clear();
+    fillNoise (take, 0, 4800, 0.3f, 5);
+    const auto ownWav = folder.getChildFile ("my take.wav");
+    const auto ownText = folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (writeWav (ownWav, take, 48000.0));
+    ASSERT_TRUE (ownText.replaceWithText ("mine"));
+
+    juce::MemoryBlock ownWavBytes;
+    ASSERT_TRUE (ownWav.loadFileAsData (ownWavBytes));
+
+    const juce::StringArray command { "bash", script ("demo.sh").getFullPathName(), TARVEX_RENDER_TOOL,
+                                      TARVEX_BUILT_VST3, folder.getFullPathName() };
+
+    juce::StringArray firstNames;
+
+    for (int round = 0; round < 2; ++round) // a second run replaces the demo's files, and only those
+    {
+        SCOPED_TRACE ("run " + juce::String (round + 1));
+        const auto run = runCommand (command);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (ownWav.loadFileAsData (bytes));
+        EXPECT_EQ (bytes, ownWavBytes);
+        EXPECT_EQ (ownText.loadFileAsString(), "mine");
+
+        juce::StringArray names;
+        std::vector<juce::MemoryBlock> rendered;
+
+        for (const auto& file : filesIn (folder))
+        {
+            if (file == ownWav || file == ownText)
+                continue;
+
+            names.add (file.getFileName());
+            rendered.emplace_back();
+            ASSERT_TRUE (file.loadFileAsData (rendered.back()));
+        }
+
+        // The dry demo, the default preset, and a factory preset of each category
+        // except the one whose first preset is the default preset (no scratch files left).
+        ASSERT_GE (names.size(), 4) << names.joinIntoString (", ");
+        EXPECT_EQ (names[0], "00 dry.wav");
+        EXPECT_EQ (names[1], "01 default preset.wav");
+
+        for (int i = 2; i < names.size(); ++i)
+            EXPECT_TRUE (names[i].startsWith (juce::String (i).paddedLeft ('0', 2) + " ")) << names[i];
+
+        // Each sound once: no two files are the same.
+        for (size_t i = 0; i < rendered.size(); ++i)
+            for (size_t j = i + 1; j < rendered.size(); ++j)
+                EXPECT_NE (rendered[i], rendered[j]) << names[(int) i] << " and " << names[(int) j];
+
+        if (round == 0)
+            firstNames = names;
+        else
+            EXPECT_EQ (names, firstNames);
+    }
+
+    presetRoot.deleteRecursively();
+}
+
+//==============================================================================
+namespace
+{
+    /**
+        A bin folder with fake apt-get, dpkg-query, sudo and id. apt-get logs
+        its arguments and, like the real one, fails at once while another
+        process holds a lock: "update" on the lists' lock (it has no timeout),
+        "install" on dpkg's lock unless given DPkg::Lock::Timeout, which it then
+        waits for. The locks are flock files the test holds with flock(1).
+    */
+    struct FakeApt
+    {
+        FakeApt()
+        {
+            folder = freshFolder ("fake-apt");
+            bin = folder.getChildFile ("bin");
+            bin.createDirectory();
+
+            write ("dpkg-query", "for p in \"$@\"; do :; done\n"
+                                 "if [ -n \"${FAKE_MISSING:-}\" ] && [ \"$p\" = \"$FAKE_MISSING\" ]; then exit 1; fi\n"
+                                 "printf 'install ok installed'\n");
+            write ("id", "if [ \"${1:-}\" = -u ]; then echo 1000; else exec /usr/bin/id \"$@\"; fi\n");
+            write ("sudo", "exec \"$@\"\n");
+            write ("apt-get", "echo \"$*\" >> \"$FAKE_APT_LOG\"\n"
+                              "case \" $* \" in\n"
+                              "  *' update '*)\n"
+                              "    flock -n \"$FAKE_LISTS_LOCK\" true && exit 0\n"
+                              "    echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by process 1 (apt-get)' >&2\n"
+                              "    exit 100 ;;\n"
+                              "  *' install '*)\n"
+                              "    wait=0\n"
+                              "    for a in \"$@\"; do case \"$a\" in DPkg::Lock::Timeout=*) wait=\"${a#*=}\" ;; esac; done\n"
+                              "    flock -w \"$wait\" \"$FAKE_DPKG_LOCK\" true && exit 0\n"
+                              "    echo 'E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 1 (apt-get)' >&2\n"
+                              "    exit 100 ;;\n"
+                              "esac\n"
+                              "exit 1\n");
+
+            listsLock = folder.getChildFile ("lists.lock");
+            dpkgLock = folder.getChildFile ("dpkg.lock");
+            log = folder.getChildFile ("apt.log");
+            listsLock.create();
+            dpkgLock.create();
+        }
+
+        void write (const char* name, const char* body)
+        {
+            const auto file = bin.getChildFile (name);
+            file.replaceWithText (juce::String ("#!/bin/bash\n") + body, false, false, "\n");
+            file.setExecutePermission (true);
+        }
+
+        /** tools/install-deps.sh with the fakes first on PATH. */
+        CommandRun runInstall (const juce::String& missingPackage)
+        {
+            return runCommand ({ "env",
+                                 "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
+                                 "FAKE_MISSING=" + missingPackage,
+                                 "FAKE_APT_LOG=" + log.getFullPathName(),
+                                 "FAKE_LISTS_LOCK=" + listsLock.getFullPathName(),
+                                 "FAKE_DPKG_LOCK=" + dpkgLock.getFullPathName(),
+                                 "TARVEX_APT_LOCK_TIMEOUT=60",
+                                 "bash", script ("install-deps.sh").getFullPathName() });
+        }
+
+        /** Holds a lock file for a few seconds, as another apt process would; returns once it is held. */
+        bool hold (const juce::File& lock, juce::ChildProcess& holder)
+        {
+            if (! holder.start (juce::StringArray { "flock", lock.getFullPathName(), "sleep", "3" }))
+                return false;
+
+            for (int i = 0; i < 200; ++i)
+            {
+                if (runCommand ({ "flock", "-n", lock.getFullPathName(), "true" }).exitCode != 0)
+                    return true;
+
+                juce::Thread::sleep (10);
+            }
+
+            return false;
+        }
+
+        juce::StringArray loggedCalls() const
+        {
+            juce::StringArray lines;
+            lines.addLines (log.loadFileAsString().trimEnd());
+            lines.removeEmptyStrings();
+            return lines;
+        }
+
+        juce::File folder, bin, listsLock, dpkgLock, log;
+    };
+}
+
+TEST (InstallDeps, RunsNoAptWhenEverythingIsInstalled)
+{
+    FakeApt apt;
+    const auto run = apt.runInstall ({});
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (apt.loggedCalls().isEmpty()) << apt.loggedCalls().joinIntoString ("\n");
+}
+
+TEST (InstallDeps, WaitsForAnotherAptToFinish)
+{
+    for (const bool listsLock : { true, false })
+    {
+        SCOPED_TRACE (listsLock ? "the package lists' lock is held" : "dpkg's lock is held");
+        FakeApt apt;
+        juce::ChildProcess otherApt;
+        ASSERT_TRUE (apt.hold (listsLock ? apt.listsLock : apt.dpkgLock, otherApt));
+
+        const auto run = apt.runInstall ("calf-plugins");
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_FALSE (run.output.contains ("Could not get lock")) << run.output;
+
+        const auto calls = apt.loggedCalls();
+        ASSERT_GE (calls.size(), 2) << run.output;
+
+        // "update" is tried again while the lists' lock is held; "install" asks apt to wait for dpkg's lock.
+        EXPECT_TRUE (calls[0].contains ("update"));
+        EXPECT_EQ (calls.size() > 2, listsLock) << calls.joinIntoString ("\n");
+        EXPECT_TRUE (calls[calls.size() - 1].contains ("install")) << calls.joinIntoString ("\n");
+        EXPECT_TRUE (calls[calls.size() - 1].contains ("DPkg::Lock::Timeout=")) << calls.joinIntoString ("\n");
+        EXPECT_TRUE (calls[calls.size() - 1].endsWith (" calf-plugins"));
+
+        if (listsLock)
+        {
+            EXPECT_TRUE (run.output.contains ("Waiting for another apt process")) << run.output;
+        }
+
+        otherApt.waitForProcessToFinish (10000);
+    }
+}
