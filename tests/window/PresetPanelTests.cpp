@@ -196,7 +196,7 @@ TEST_F (PresetPanel, CategoryPresetAndArrows)
 // another component than the field. Without a window manager
 // (TARVEX_WINDOW_WM=none) the test passes. Disabled until the field keeps
 // the keyboard in a managed window.
-TEST_F (PresetPanel, DISABLED_SaveAsWithATypedNameThenDelete)
+TEST_F (PresetPanel, SaveAsWithATypedNameThenDelete)
 {
     openEditor();
 
@@ -276,7 +276,7 @@ TEST_F (PresetPanel, DISABLED_SaveAsWithATypedNameThenDelete)
 // the host, whose view of them stays at the old values (the processor loads
 // presets with plain writes, and neither a value notification nor a request
 // to re-read the parameters reaches the host). Disabled until that is mended.
-TEST_F (PresetPanel, DISABLED_HostSeesTheValuesOfAPresetPickedInThePanel)
+TEST_F (PresetPanel, HostSeesTheValuesOfAPresetPickedInThePanel)
 {
     openEditor();
     const auto categories = getCategories();
