@@ -684,7 +684,22 @@ std::unique_ptr<juce::MemoryBlock> TarvexAudioProcessorEditor::getPresetState()
 
 void TarvexAudioProcessorEditor::setPresetState (const void* data, int size)
 {
+    std::array<float, (size_t) ParameterLayout::numParameters> before {};
+
+    for (int i = 0; i < ParameterLayout::numParameters; ++i)
+        before[(size_t) i] = parameter (i).getValue();
+
     audioProcessor.readStateChunk (data, size, true);
+
+    // The state reader sets the values without telling the host: a preset the
+    // user picks here is an edit, so the host hears of every value it changed.
+    for (int i = 0; i < ParameterLayout::numParameters; ++i)
+    {
+        const float value = parameter (i).getValue();
+
+        if (value != before[(size_t) i])
+            writeParameterInGesture (i, value);
+    }
 }
 
 //==============================================================================

@@ -13,6 +13,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    xdotool x11-utils openbox   # real-window tests: pointer and keys, xprop, a window manager
     calf-plugins    # the peer delay (LV2) that tools/peerbench measures Tarvex against
 )
 

@@ -31,6 +31,11 @@ cmake --build build --parallel "$jobs"
 (cd build && ctest --output-on-failure --parallel "$jobs")
 report_skipped build
 
+# Real-window tests of the release build: the plug-in's editor in windows on
+# a display of their own (the script starts Xvfb, runs the tests labelled
+# "window" one at a time with real pointer and key events, and stops Xvfb).
+bash tests/window/run-window-tests.sh build
+
 bash tools/fuzz/run.sh "${FUZZ_SECONDS:-60}" build-fuzz
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_SANITIZE=ON -DTARVEX_ASSERTIONS=ON -DTARVEX_BUILD_TOOLS=OFF

@@ -8,6 +8,7 @@
 
 PMSaveAs::PMSaveAs (Delegate* d) : delegate (d)
 {
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     using PMResources::getImage;
 
     titleImage = getImage ("pm_caption_preset_name");
@@ -39,7 +40,25 @@ PMSaveAs::PMSaveAs (Delegate* d) : delegate (d)
 
 PMSaveAs::~PMSaveAs()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     textInput.removeListener (this);
+}
+
+void PMSaveAs::globalFocusChanged (juce::Component* focusedComponent)
+{
+    if (focusedComponent == nullptr || focusedComponent == &textInput || ! isShowing())
+        return;
+
+    auto* window = getTopLevelComponent();
+
+    if (window == nullptr || ! window->isParentOf (focusedComponent))
+        return;
+
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<PMSaveAs> (this)]
+                                     {
+                                         if (safeThis != nullptr && safeThis->isShowing())
+                                             safeThis->textInput.grabKeyboardFocus();
+                                     });
 }
 
 void PMSaveAs::open (int category, const PresetEntry& current, std::unique_ptr<juce::MemoryBlock> newState)

@@ -25,7 +25,8 @@
 */
 class PMSaveAs : public juce::Component,
                  public PMSimpleButton::Delegate,
-                 public juce::TextEditor::Listener
+                 public juce::TextEditor::Listener,
+                 private juce::FocusChangeListener
 {
 public:
     class Delegate
@@ -71,6 +72,11 @@ public:
     void textEditorFocusLost (juce::TextEditor&) override {}
 
 private:
+    /** While the dialogue is open, the keyboard stays with its name field: a window
+        manager handing the focus back to the host window must not send the typing
+        to another control of the editor. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
     void confirm();
     void cancel();
 

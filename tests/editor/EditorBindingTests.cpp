@@ -395,6 +395,31 @@ TEST (EditorBindings, PresetDataGoesThroughTheProcessor)
     EXPECT_EQ (f.editor->getEditorComponent(), f.editor.get());
 }
 
+TEST (EditorBindings, APresetPickedInTheEditorTellsTheHostEveryValueItChanged)
+{
+    BindingFixture f;
+    auto body = f.editor->getPresetState();
+    ASSERT_NE (body, nullptr);
+
+    setHostValue (f.processor, ParameterLayout::feedback, 0.9f);
+    const float feedbackInPreset = [&]
+    {
+        TarvexAudioProcessor other;
+        other.readStateChunk (body->getData(), (int) body->getSize(), true);
+        return hostValue (other, ParameterLayout::feedback);
+    }();
+
+    f.host.clear();
+    f.editor->setPresetState (body->getData(), (int) body->getSize());
+
+    // The changed value reaches the host inside a gesture of its own; unchanged ones stay quiet.
+    const std::vector<HostEvent> expected { beginOf (ParameterLayout::feedback),
+                                            valueOf (ParameterLayout::feedback, feedbackInPreset),
+                                            endOf (ParameterLayout::feedback) };
+    EXPECT_EQ (f.host.events, expected);
+    EXPECT_EQ (f.editor->getNumOpenGestures(), 0);
+}
+
 TEST (EditorReadoutTexts, GlobalValueTexts)
 {
     struct Row
