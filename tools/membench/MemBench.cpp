@@ -46,9 +46,9 @@ namespace
         { "12 slots, the units with the largest buffers", true,
           { fxDelay, fxChorus, fxVibrato, fxFlanger, fxStereoid, fxReverb,
             fxPitcher, fxDelay, fxChorus, fxVibrato, fxFlanger, fxStereoid } },
-        { "12 slots, the twelve costliest units", true,
-          { fxMultibandGate, fxTapeSaturation, fxVibrato, fxDistortion, fxTremolo, fxEqualizer,
-            fxCompressor, fxFilter, fxPhaser, fxBooster, fxReverb, fxDelay } },
+        { "12 slots, the twelve costliest units", true, // as in tools/peerbench
+          { fxMultibandGate, fxTapeSaturation, fxVibrato, fxTremolo, fxDistortion, fxReverb,
+            fxCompressor, fxPhaser, fxFlanger, fxChorus, fxDelay, fxFilter } },
     };
 
     void runOneSecond (TarvexAudioProcessor& p, double rate, int block)
