@@ -62,6 +62,25 @@ public:
     /** The sines of the next two frames, as two calls of nextSine() give them. */
     void nextSinePair (SimdFloat4& first, SimdFloat4& second) noexcept { lfo.nextPair (first, second); }
 
+    /** Calls apply (frameIndex, sine) for frames 0..count-1 in order, taking the
+        sines two frames per pass of the oscillator's kernels. */
+    template <typename Apply>
+    void forEachFrame (int count, Apply&& apply)
+    {
+        int i = 0;
+
+        for (; i + 1 < count; i += 2)
+        {
+            SimdFloat4 first, second;
+            nextSinePair (first, second);
+            apply (i, first);
+            apply (i + 1, second);
+        }
+
+        if (i < count)
+            apply (i, nextSine());
+    }
+
     static float frequencyHzFor (float value) noexcept { return 9.5f * value + 0.5f; }
 
     /** Duty as the percent the shape leans either way: -100 .. 100. */

@@ -80,22 +80,9 @@ void FXUTremolo::process (SimdFloat4* frames, int count)
 {
     controls.startBlock (blockRampFrames (count));
 
-    const auto apply = [this] (SimdFloat4& frame, const SimdFloat4& s)
+    controls.forEachFrame (count, [this, frames] (int i, const SimdFloat4& s)
     {
         const float d = controls.nextAmount();
-        frame *= 1.0f - d * (0.5f * s + 0.5f);
-    };
-
-    int i = 0;
-
-    for (; i + 1 < count; i += 2)
-    {
-        SimdFloat4 first, second;
-        controls.nextSinePair (first, second);
-        apply (frames[i], first);
-        apply (frames[i + 1], second);
-    }
-
-    if (i < count)
-        apply (frames[i], controls.nextSine());
+        frames[i] *= 1.0f - d * (0.5f * s + 0.5f);
+    });
 }

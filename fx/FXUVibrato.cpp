@@ -94,23 +94,10 @@ void FXUVibrato::process (SimdFloat4* frames, int count)
     // Up to 2 ms of sweep above a one-frame floor.
     const float sweepFrames = controls.getSampleRate() * sweepSeconds;
 
-    const auto apply = [this, sweepFrames] (SimdFloat4& frame, const SimdFloat4& s)
+    controls.forEachFrame (count, [this, frames, sweepFrames] (int i, const SimdFloat4& s)
     {
         const float a = controls.nextAmount();
         line.setDelay (a * (0.5f * s + 0.5f) * sweepFrames + 1.0f);
-        frame = line.process (frame, 0.0f);
-    };
-
-    int i = 0;
-
-    for (; i + 1 < count; i += 2)
-    {
-        SimdFloat4 first, second;
-        controls.nextSinePair (first, second);
-        apply (frames[i], first);
-        apply (frames[i + 1], second);
-    }
-
-    if (i < count)
-        apply (frames[i], controls.nextSine());
+        frames[i] = line.process (frames[i], 0.0f);
+    });
 }
