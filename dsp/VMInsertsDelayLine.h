@@ -46,7 +46,15 @@ public:
 
     void setFreeze (bool on) noexcept;
 
+    /** One frame, written to the buffer at once: the reference path. */
     SimdFloat4 processFrame (const SimdFloat4& in) noexcept;
+
+    /** The same output as processFrame, bit for bit. While no read of the next
+        frame can reach it, the frame written is held back so that two frames
+        share one saturation pass. Call flushPendingWrite() after the last
+        frame of a run and before switching to processFrame. */
+    SimdFloat4 processFramePaired (const SimdFloat4& in) noexcept;
+    void flushPendingWrite() noexcept;
 
     /** What runs inside the feedback path (the Loop rack), or nullptr. */
     void setLoopRack (FeedbackInsert* rack) noexcept { loopRack = rack; }
@@ -75,6 +83,9 @@ public:
 
 private:
     inline void readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept;
+    inline SimdFloat4 filterFeedback (const SimdFloat4& out) noexcept;
+    inline void advanceFrame (const SimdFloat4& feedback) noexcept;
+    bool pendingWriteMayBeRead() const noexcept;
     int wrapIndex (int index) const noexcept;
     void reportInvalidReadIndex() noexcept;
 
@@ -101,6 +112,11 @@ private:
     OutputLimiter feedbackLimiter;
     bool direct = false;
     bool reportedInvalidIndex = false;
+
+    // The saturation input of the frame written last, not yet in the buffer.
+    SimdFloat4 pendingSum, saturatedZero;
+    int pendingIndex = 0;
+    bool hasPendingWrite = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMInsertsDelayLine)
 };
