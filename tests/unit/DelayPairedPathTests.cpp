@@ -5,6 +5,8 @@
 
 #include "support/TestProcessor.h"
 
+#include <dsp/VMInsertsDelayLine.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,13 +28,15 @@ namespace
     {
         const char* name;
         std::function<void (TarvexAudioProcessor&)> before; // before prepareToPlay
-        std::function<void (TarvexAudioProcessor&)> change; // halfway through, or nullptr
+        std::function<void (TarvexAudioProcessor&)> change; // a quarter of the way in, or nullptr
     };
 
     void withFeedback (TarvexAudioProcessor& p, float feedback)
     {
+        setParameter (p, PL::sync, 0.0f);
         setParameter (p, PL::feedback, feedback);
         setParameter (p, PL::mix, 1.0f);
+        setParameter (p, PL::modulationDepth, 0.0f);
     }
 
     void fillLoopRack (TarvexAudioProcessor& p)
@@ -60,7 +64,7 @@ namespace
         prepare (p, rate, block);
 
         // Noise with loud bursts, so that the saturation works in its curved range.
-        constexpr int frames = 24000;
+        constexpr int frames = 40000;
         auto left = noise (frames, 0.4f, 7);
         auto right = noise (frames, 0.4f, 8);
 
@@ -70,7 +74,8 @@ namespace
             right[(size_t) n] = -2.0f;
         }
 
-        const int half = (frames / 2 / block) * block;
+        // The change comes early enough for a glide of Time (half a second) to end.
+        const int half = (frames / 4 / block) * block;
         auto out = render (p, { std::vector<float> (left.begin(), left.begin() + half),
                                 std::vector<float> (right.begin(), right.begin() + half) },
                            block);
@@ -93,7 +98,12 @@ TEST (DelayPairedPath, OutputIsBitIdenticalToTheFrameByFramePath)
 {
     const Case cases[] = {
         { "default preset", nullptr, nullptr },
-        { "no modulation", [] (auto& p) { withFeedback (p, 0.9f); setParameter (p, PL::modulationDepth, 0.0f); }, nullptr },
+        { "no modulation", [] (auto& p) { withFeedback (p, 0.9f); }, nullptr },
+        { "default modulation", [] (auto& p) { TarvexAudioProcessor d; withFeedback (p, 0.9f);
+                                               setParameter (p, PL::modulationDepth, getParameter (d, PL::modulationDepth)); }, nullptr },
+        { "time 1 frame, default modulation", [] (auto& p) { TarvexAudioProcessor d; withFeedback (p, 0.9f);
+                                                             setParameter (p, PL::modulationDepth, getParameter (d, PL::modulationDepth));
+                                                             setParameter (p, PL::time, timeForFrames (1.0)); }, nullptr },
         { "modulation on", [] (auto& p) { withFeedback (p, 0.9f); modulated (p, 0.8f); }, nullptr },
         { "modulation switched off", [] (auto& p) { withFeedback (p, 0.8f); modulated (p, 1.0f); },
           [] (auto& p) { setParameter (p, PL::modulationDepth, 0.0f); } },
@@ -139,6 +149,39 @@ TEST (DelayPairedPath, OutputIsBitIdenticalToTheFrameByFramePath)
                 EXPECT_EQ (0, std::memcmp (paired[ch].data(), reference[ch].data(), sizeof (float) * paired[ch].size()))
                     << c.name << ", block " << block << ", channel " << ch;
             }
+        }
+    }
+}
+
+TEST (DelayPairedPath, ModulatedReadWrappingRoundTheBufferMatchesTooOnAShortLine)
+{
+    // A 64-frame line, the delay near its end and the modulation reaching
+    // round to the newest frames: both paths, fed the same, give the same.
+    for (const float delay : { 2.0f, 40.0f, 58.5f, 62.0f, 63.0f })
+    {
+        VMInsertsDelayLine paired, reference;
+
+        for (auto* line : { &paired, &reference })
+        {
+            line->setBufferSize (64);
+            line->setSampleRate (48000.0f);
+            line->setDelaySamples (delay, true);
+            line->setFeedbackGain (0.95f);
+            line->setModulationFrequency (900.0f, 48000.0f);
+            line->setModulationMix (1.0f);
+            line->setModulationDepth (30.0f);
+        }
+
+        const auto x = noise (4000, 1.2f, 3);
+
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            const SimdFloat4 in (x[n], -0.5f * x[n], 0.0f, 0.0f);
+            const SimdFloat4 a = paired.processFramePaired (in);
+            const SimdFloat4 b = reference.processFrame (in);
+            const float la[2] = { a.lane0(), a.lane1() };
+            const float lb[2] = { b.lane0(), b.lane1() };
+            ASSERT_EQ (0, std::memcmp (la, lb, sizeof (la))) << "delay " << delay << ", frame " << n;
         }
     }
 }
