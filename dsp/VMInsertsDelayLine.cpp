@@ -62,7 +62,7 @@ void VMInsertsDelayLine::setBufferSize (int frames)
     simdAlignedFree (buffer);
     buffer = nullptr;
     size = 0;
-    hasPendingWrite = false;
+    pendingCount = 0;
 
     if (frames <= 0)
         return;
@@ -86,7 +86,7 @@ void VMInsertsDelayLine::clear() noexcept
         return;
 
     std::memset ((void*) buffer, 0, sizeof (SimdFloat4) * (size_t) (size + guardFrames - 1));
-    hasPendingWrite = false;
+    pendingCount = 0;
     previousFeedback = SimdFloat4();
     previousFrame = SimdFloat4();
     highPass.reset();
@@ -315,21 +315,50 @@ inline void VMInsertsDelayLine::advanceFrame (const SimdFloat4& feedback) noexce
 
 void VMInsertsDelayLine::flushPendingWrite() noexcept
 {
-    if (! hasPendingWrite)
-        return;
+    // The pairs are independent of each other, so their passes overlap.
+    int index = pendingStart;
+    int m = 0;
 
-    hasPendingWrite = false;
-    buffer[pendingIndex] = saturate (pendingSum);
+    for (; m + 1 < pendingCount; m += 2)
+    {
+        const SimdFloat4& first = pendingSums[m];
+        const SimdFloat4& second = pendingSums[m + 1];
+        const int next = index + 1 < size ? index + 1 : 0;
+
+        // Lanes 2 and 3 carry no audio: when both frames hold +0 there, the
+        // left and right lanes of both go through one pass.
+        const __m128i upper = _mm_castps_si128 (_mm_movehl_ps (second.v, first.v));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (upper, _mm_setzero_si128())) == 0xffff)
+        {
+            const SimdFloat4 both = saturate (SimdFloat4 (_mm_movelh_ps (first.v, second.v)));
+            buffer[index] = SimdFloat4 (_mm_movelh_ps (both.v, saturatedZero.v));
+            buffer[next] = SimdFloat4 (_mm_movehl_ps (saturatedZero.v, both.v));
+        }
+        else
+        {
+            buffer[index] = saturate (first);
+            buffer[next] = saturate (second);
+        }
+
+        index = next + 1 < size ? next + 1 : 0;
+    }
+
+    if (m < pendingCount)
+        buffer[index] = saturate (pendingSums[m]);
+
+    pendingCount = 0;
 }
 
 bool VMInsertsDelayLine::pendingWriteMayBeRead() const noexcept
 {
-    // The held frame sits one behind the write index. This frame reads the
-    // frames wholeDelay and wholeDelay + 1 behind it, and with modulation up
-    // to the depth further back, which must not wrap round to it.
+    // The held frames sit 1 to pendingCount behind the write index. This
+    // frame reads the frames wholeDelay and wholeDelay + 1 behind it, and
+    // with modulation up to the depth further back, which must not wrap round
+    // to them.
     const int wholeDelay = (int) delaySamples;
 
-    if (wholeDelay < 2)
+    if (wholeDelay <= pendingCount)
         return true;
 
     if (! depthOn)
@@ -341,7 +370,7 @@ bool VMInsertsDelayLine::pendingWriteMayBeRead() const noexcept
 
 SimdFloat4 VMInsertsDelayLine::processFramePaired (const SimdFloat4& in) noexcept
 {
-    if (buffer == nullptr || direct || frozen || size < 4)
+    if (buffer == nullptr || direct || frozen || size <= 2 * maxPendingWrites)
     {
         flushPendingWrite();
         return processFrame (in);
@@ -352,13 +381,13 @@ SimdFloat4 VMInsertsDelayLine::processFramePaired (const SimdFloat4& in) noexcep
         const float target = timeRamp.getNextValue();
 
         // Moving the read position reads the frame before it.
-        if (! (target >= 2.0f))
+        if (! (target >= (float) (pendingCount + 1)))
             flushPendingWrite();
 
         setReadPosition (target);
     }
 
-    if (hasPendingWrite && pendingWriteMayBeRead())
+    if (pendingCount > 0 && pendingWriteMayBeRead())
         flushPendingWrite();
 
     SimdFloat4 plain, out;
@@ -371,34 +400,14 @@ SimdFloat4 VMInsertsDelayLine::processFramePaired (const SimdFloat4& in) noexcep
         loopRack->processFeedbackFrame (out);
 
     const SimdFloat4 feedback = filterFeedback (out);
-    const SimdFloat4 sum = in + previousFeedback * feedbackGain;
 
-    if (! hasPendingWrite)
-    {
-        pendingSum = sum;
-        pendingIndex = writeIndex;
-        hasPendingWrite = true;
-    }
-    else
-    {
-        hasPendingWrite = false;
+    if (pendingCount == 0)
+        pendingStart = writeIndex;
 
-        // Lanes 2 and 3 carry no audio: when both frames hold +0 there, the
-        // left and right lanes of both go through one pass.
-        const __m128i upper = _mm_castps_si128 (_mm_movehl_ps (sum.v, pendingSum.v));
+    pendingSums[pendingCount++] = in + previousFeedback * feedbackGain;
 
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (upper, _mm_setzero_si128())) == 0xffff)
-        {
-            const SimdFloat4 both = saturate (SimdFloat4 (_mm_movelh_ps (pendingSum.v, sum.v)));
-            buffer[pendingIndex] = SimdFloat4 (_mm_movelh_ps (both.v, saturatedZero.v));
-            buffer[writeIndex] = SimdFloat4 (_mm_movehl_ps (saturatedZero.v, both.v));
-        }
-        else
-        {
-            buffer[pendingIndex] = saturate (pendingSum);
-            buffer[writeIndex] = saturate (sum);
-        }
-    }
+    if (pendingCount == maxPendingWrites)
+        flushPendingWrite();
 
     advanceFrame (feedback);
     return out;

@@ -49,9 +49,9 @@ public:
     /** One frame, written to the buffer at once: the reference path. */
     SimdFloat4 processFrame (const SimdFloat4& in) noexcept;
 
-    /** The same output as processFrame, bit for bit. While no read of the next
-        frame can reach it, the frame written is held back so that two frames
-        share one saturation pass. Call flushPendingWrite() after the last
+    /** The same output as processFrame, bit for bit. While no read can reach
+        them, the newest frames written are held back and saturated together,
+        two frames to a pass. Call flushPendingWrite() after the last
         frame of a run and before switching to processFrame. */
     SimdFloat4 processFramePaired (const SimdFloat4& in) noexcept;
     void flushPendingWrite() noexcept;
@@ -113,10 +113,13 @@ private:
     bool direct = false;
     bool reportedInvalidIndex = false;
 
-    // The saturation input of the frame written last, not yet in the buffer.
-    SimdFloat4 pendingSum, saturatedZero;
-    int pendingIndex = 0;
-    bool hasPendingWrite = false;
+    // Saturation inputs of the newest frames, not yet in the buffer: they
+    // belong at pendingStart and the frames after it.
+    static constexpr int maxPendingWrites = 16;
+    SimdFloat4 pendingSums[maxPendingWrites];
+    SimdFloat4 saturatedZero;
+    int pendingStart = 0;
+    int pendingCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMInsertsDelayLine)
 };

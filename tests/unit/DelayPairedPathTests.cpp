@@ -126,6 +126,9 @@ TEST (DelayPairedPath, OutputIsBitIdenticalToTheFrameByFramePath)
         { "time 1 frame", [] (auto& p) { withFeedback (p, 0.9f); setParameter (p, PL::time, timeForFrames (1.0)); }, nullptr },
         { "time 1.5 frames", [] (auto& p) { withFeedback (p, 0.9f); setParameter (p, PL::time, timeForFrames (1.5)); }, nullptr },
         { "time 2 frames", [] (auto& p) { withFeedback (p, 0.9f); setParameter (p, PL::time, timeForFrames (2.0)); }, nullptr },
+        { "time 9 frames", [] (auto& p) { withFeedback (p, 0.9f); setParameter (p, PL::time, timeForFrames (9.0)); }, nullptr },
+        { "time 17 frames gliding to 12", [] (auto& p) { withFeedback (p, 0.9f); setParameter (p, PL::time, timeForFrames (17.0)); },
+          [] (auto& p) { setParameter (p, PL::time, timeForFrames (12.0)); } },
         { "time 3.3 frames modulated", [] (auto& p) { withFeedback (p, 0.9f); modulated (p, 1.0f);
                                                        setParameter (p, PL::time, timeForFrames (3.3)); }, nullptr },
         { "Loop rack filled", [] (auto& p) { withFeedback (p, 0.9f); fillLoopRack (p); modulated (p, 0.5f); }, nullptr },
@@ -157,7 +160,7 @@ TEST (DelayPairedPath, ModulatedReadWrappingRoundTheBufferMatchesTooOnAShortLine
 {
     // A 64-frame line, the delay near its end and the modulation reaching
     // round to the newest frames: both paths, fed the same, give the same.
-    for (const float delay : { 2.0f, 40.0f, 58.5f, 62.0f, 63.0f })
+    for (const float delay : { 2.0f, 9.0f, 17.0f, 40.0f, 58.5f, 62.0f, 63.0f })
     {
         VMInsertsDelayLine paired, reference;
 
