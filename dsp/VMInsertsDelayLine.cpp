@@ -31,6 +31,7 @@ VMInsertsDelayLine::VMInsertsDelayLine()
 {
     freezeGain.setRampLength (1024);
     timeRamp.setRampLength (256);
+    saturatedZero = saturate (SimdFloat4());
 }
 
 VMInsertsDelayLine::~VMInsertsDelayLine()
@@ -61,6 +62,7 @@ void VMInsertsDelayLine::setBufferSize (int frames)
     simdAlignedFree (buffer);
     buffer = nullptr;
     size = 0;
+    pendingCount = 0;
 
     if (frames <= 0)
         return;
@@ -84,6 +86,7 @@ void VMInsertsDelayLine::clear() noexcept
         return;
 
     std::memset ((void*) buffer, 0, sizeof (SimdFloat4) * (size_t) (size + guardFrames - 1));
+    pendingCount = 0;
     previousFeedback = SimdFloat4();
     previousFrame = SimdFloat4();
     highPass.reset();
@@ -111,6 +114,7 @@ void VMInsertsDelayLine::setDelaySamples (float frames, bool snap) noexcept
 
     if (snap)
     {
+        flushPendingWrite();
         timeRamp.snap();
 
         if (size > 0)
@@ -238,15 +242,7 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
     if (! direct && loopRack != nullptr)
         loopRack->processFeedbackFrame (out);
 
-    SimdFloat4 feedback = lowPass.processSample (highPass.processSample (out));
-
-    if (! simdAllFinite (feedback))
-    {
-        // Out of range for the filters: their state starts afresh, the frame is silence.
-        highPass.reset();
-        lowPass.reset();
-        feedback = SimdFloat4();
-    }
+    const SimdFloat4 feedback = filterFeedback (out);
 
     if (! frozen)
     {
@@ -286,6 +282,27 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
         out *= SimdFloat4 (freezeGain.getNextValue());
     }
 
+    advanceFrame (feedback);
+    return out;
+}
+
+inline SimdFloat4 VMInsertsDelayLine::filterFeedback (const SimdFloat4& out) noexcept
+{
+    SimdFloat4 feedback = lowPass.processSample (highPass.processSample (out));
+
+    if (! simdAllFinite (feedback))
+    {
+        // Out of range for the filters: their state starts afresh, the frame is silence.
+        highPass.reset();
+        lowPass.reset();
+        feedback = SimdFloat4();
+    }
+
+    return feedback;
+}
+
+inline void VMInsertsDelayLine::advanceFrame (const SimdFloat4& feedback) noexcept
+{
     if (++readIndex >= size)
         readIndex = 0;
 
@@ -294,5 +311,104 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
 
     const auto& computer = feedbackLimiter.getFixedComputer();
     previousFeedback = SimdFloat4 (computer.apply (feedback.lane0()), computer.apply (feedback.lane1()), 0.0f, 0.0f);
+}
+
+void VMInsertsDelayLine::flushPendingWrite() noexcept
+{
+    // The pairs are independent of each other, so their passes overlap.
+    int index = pendingStart;
+    int m = 0;
+
+    for (; m + 1 < pendingCount; m += 2)
+    {
+        const SimdFloat4& first = pendingSums[m];
+        const SimdFloat4& second = pendingSums[m + 1];
+        const int next = index + 1 < size ? index + 1 : 0;
+
+        // Lanes 2 and 3 carry no audio: when both frames hold +0 there, the
+        // left and right lanes of both go through one pass.
+        const __m128i upper = _mm_castps_si128 (_mm_movehl_ps (second.v, first.v));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (upper, _mm_setzero_si128())) == 0xffff)
+        {
+            const SimdFloat4 both = saturate (SimdFloat4 (_mm_movelh_ps (first.v, second.v)));
+            buffer[index] = SimdFloat4 (_mm_movelh_ps (both.v, saturatedZero.v));
+            buffer[next] = SimdFloat4 (_mm_movehl_ps (saturatedZero.v, both.v));
+        }
+        else
+        {
+            buffer[index] = saturate (first);
+            buffer[next] = saturate (second);
+        }
+
+        index = next + 1 < size ? next + 1 : 0;
+    }
+
+    if (m < pendingCount)
+        buffer[index] = saturate (pendingSums[m]);
+
+    pendingCount = 0;
+}
+
+bool VMInsertsDelayLine::pendingWriteMayBeRead() const noexcept
+{
+    // The held frames sit 1 to pendingCount behind the write index. This
+    // frame reads the frames wholeDelay and wholeDelay + 1 behind it, and
+    // with modulation up to the depth further back, which must not wrap round
+    // to them.
+    const int wholeDelay = (int) delaySamples;
+
+    if (wholeDelay <= pendingCount)
+        return true;
+
+    if (! depthOn)
+        return false;
+
+    const double reach = (double) wholeDelay + std::abs ((double) modulationMix) * (double) depthSamples * 1.001 + 3.0;
+    return ! (reach < (double) size);
+}
+
+SimdFloat4 VMInsertsDelayLine::processFramePaired (const SimdFloat4& in) noexcept
+{
+    if (buffer == nullptr || direct || frozen || size <= 2 * maxPendingWrites)
+    {
+        flushPendingWrite();
+        return processFrame (in);
+    }
+
+    if (timeRamp.isRamping())
+    {
+        const float target = timeRamp.getNextValue();
+
+        // Moving the read position reads the frame before it.
+        if (! (target >= (float) (pendingCount + 1)))
+            flushPendingWrite();
+
+        setReadPosition (target);
+    }
+
+    if (pendingCount > 0 && pendingWriteMayBeRead())
+        flushPendingWrite();
+
+    SimdFloat4 plain, out;
+    readDelayedFrame (plain, out);
+
+    if ((int) delaySamples < 1)
+        out = in;
+
+    if (loopRack != nullptr)
+        loopRack->processFeedbackFrame (out);
+
+    const SimdFloat4 feedback = filterFeedback (out);
+
+    if (pendingCount == 0)
+        pendingStart = writeIndex;
+
+    pendingSums[pendingCount++] = in + previousFeedback * feedbackGain;
+
+    if (pendingCount == maxPendingWrites)
+        flushPendingWrite();
+
+    advanceFrame (feedback);
     return out;
 }

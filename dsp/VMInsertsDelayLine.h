@@ -46,7 +46,15 @@ public:
 
     void setFreeze (bool on) noexcept;
 
+    /** One frame, written to the buffer at once: the reference path. */
     SimdFloat4 processFrame (const SimdFloat4& in) noexcept;
+
+    /** The same output as processFrame, bit for bit. While no read can reach
+        them, the newest frames written are held back and saturated together,
+        two frames to a pass. Call flushPendingWrite() after the last
+        frame of a run and before switching to processFrame. */
+    SimdFloat4 processFramePaired (const SimdFloat4& in) noexcept;
+    void flushPendingWrite() noexcept;
 
     /** What runs inside the feedback path (the Loop rack), or nullptr. */
     void setLoopRack (FeedbackInsert* rack) noexcept { loopRack = rack; }
@@ -75,6 +83,9 @@ public:
 
 private:
     inline void readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept;
+    inline SimdFloat4 filterFeedback (const SimdFloat4& out) noexcept;
+    inline void advanceFrame (const SimdFloat4& feedback) noexcept;
+    bool pendingWriteMayBeRead() const noexcept;
     int wrapIndex (int index) const noexcept;
     void reportInvalidReadIndex() noexcept;
 
@@ -101,6 +112,14 @@ private:
     OutputLimiter feedbackLimiter;
     bool direct = false;
     bool reportedInvalidIndex = false;
+
+    // Saturation inputs of the newest frames, not yet in the buffer: they
+    // belong at pendingStart and the frames after it.
+    static constexpr int maxPendingWrites = 16;
+    SimdFloat4 pendingSums[maxPendingWrites];
+    SimdFloat4 saturatedZero;
+    int pendingStart = 0;
+    int pendingCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMInsertsDelayLine)
 };

@@ -383,8 +383,10 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             if (depthRamp.isRamping())
                 delayLine.setModulationDepth (depthRamp.getNextValue());
 
-            wet[i] = delayLine.processFrame (wet[i]);
+            wet[i] = frameByFrameDelay ? delayLine.processFrame (wet[i]) : delayLine.processFramePaired (wet[i]);
         }
+
+        delayLine.flushPendingWrite();
 
         postRack.process (wet, count);
 

@@ -106,6 +106,10 @@ public:
 
     FXRack& getRack (int rack) noexcept { return *racks[(size_t) juce::jlimit (0, 2, rack)]; }
     const VMInsertsDelayLine& getDelayLine() const noexcept { return delayLine; }
+
+    /** Runs the delay through its frame-by-frame reference path (for tests);
+        set it before processing starts. */
+    void setFrameByFrameDelay (bool on) noexcept { frameByFrameDelay = on; }
     SlotTypeTable& getSlotTypeTable() noexcept { return slotTypes; }
 
     /** The factory and user presets and the current preset (message thread and state calls only). */
@@ -146,6 +150,7 @@ private:
     void setParameterQuietly (int index, float value) noexcept;
 
     VMInsertsDelayLine delayLine;
+    bool frameByFrameDelay = false;
     std::array<ParameterSmoother, ParameterLayout::numGlobals> globalRamps;
     OutputLimiter outputLimiter;
     PresetLibrary presetLibrary;

@@ -314,8 +314,8 @@ int main (int argc, char** argv)
     std::printf ("    slots: %s; unit parameters 0.7\n", heavyNames.joinIntoString (", ").toRawUTF8());
 
     if (peer > 0.0)
-        std::printf ("  goal, default preset at most 1.5 x the peer: %s (%.2f x)\n",
-                     tarvexDefault <= 1.5 * peer ? "met" : "NOT met", tarvexDefault / peer);
+        std::printf ("  goal, default preset at most 1.0 x the peer: %s (%.2f x)\n",
+                     tarvexDefault <= 1.0 * peer ? "met" : "NOT met", tarvexDefault / peer);
 
     if (perUnit)
     {
