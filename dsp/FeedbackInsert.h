@@ -8,8 +8,9 @@
 #include "SimdFloat4.h"
 
 /**
-    What the main delay runs inside its feedback path (the Loop rack): one
-    frame at a time, in place.
+    What the main delay runs inside its feedback path (the Loop rack), in
+    place: one frame at a time, or a run of frames when none of them depends
+    on another through the delay.
 */
 class FeedbackInsert
 {
@@ -17,4 +18,7 @@ public:
     virtual ~FeedbackInsert() = default;
 
     virtual void processFeedbackFrame (SimdFloat4& frame) noexcept = 0;
+
+    /** The same output as processFeedbackFrame on each frame in turn. */
+    virtual void processFeedbackFrames (SimdFloat4* frames, int count) noexcept = 0;
 };

@@ -195,18 +195,8 @@ void VMInsertsDelayLine::setModulationDepth (float frames) noexcept
     depthOn = depthSamples > 0.0f;
 }
 
-inline void VMInsertsDelayLine::readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept
+inline SimdFloat4 VMInsertsDelayLine::readModulated (int index) noexcept
 {
-    const SimdFloat4 f = buffer[readIndex];
-    plain = oneMinusFraction * f + fraction * previousFrame;
-    previousFrame = f;
-
-    if (! depthOn)
-    {
-        modulated = plain;
-        return;
-    }
-
     const float v = oscillator.getNextSample();
     float o = v * modulationMix * depthSamples;
 
@@ -217,10 +207,18 @@ inline void VMInsertsDelayLine::readDelayedFrame (SimdFloat4& plain, SimdFloat4&
 
     const int k = (int) o;
     const float frac = o - (float) k;
-    const int j = wrapIndex (readIndex - k);
+    const int j = wrapIndex (index - k);
     const int jPrevious = wrapIndex (j - 1);
 
-    modulated = (1.0f - frac) * buffer[j] + frac * buffer[jPrevious];
+    return (1.0f - frac) * buffer[j] + frac * buffer[jPrevious];
+}
+
+inline void VMInsertsDelayLine::readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept
+{
+    const SimdFloat4 f = buffer[readIndex];
+    plain = oneMinusFraction * f + fraction * previousFrame;
+    previousFrame = f;
+    modulated = depthOn ? readModulated (readIndex) : plain;
 }
 
 SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
@@ -315,14 +313,20 @@ inline void VMInsertsDelayLine::advanceFrame (const SimdFloat4& feedback) noexce
 
 void VMInsertsDelayLine::flushPendingWrite() noexcept
 {
+    saturateInto (pendingSums, pendingCount, pendingStart);
+    pendingCount = 0;
+}
+
+void VMInsertsDelayLine::saturateInto (const SimdFloat4* sums, int count, int start) noexcept
+{
     // The pairs are independent of each other, so their passes overlap.
-    int index = pendingStart;
+    int index = start;
     int m = 0;
 
-    for (; m + 1 < pendingCount; m += 2)
+    for (; m + 1 < count; m += 2)
     {
-        const SimdFloat4& first = pendingSums[m];
-        const SimdFloat4& second = pendingSums[m + 1];
+        const SimdFloat4& first = sums[m];
+        const SimdFloat4& second = sums[m + 1];
         const int next = index + 1 < size ? index + 1 : 0;
 
         // Lanes 2 and 3 carry no audio: when both frames hold +0 there, the
@@ -344,28 +348,115 @@ void VMInsertsDelayLine::flushPendingWrite() noexcept
         index = next + 1 < size ? next + 1 : 0;
     }
 
-    if (m < pendingCount)
-        buffer[index] = saturate (pendingSums[m]);
-
-    pendingCount = 0;
+    if (m < count)
+        buffer[index] = saturate (sums[m]);
 }
 
 bool VMInsertsDelayLine::pendingWriteMayBeRead() const noexcept
 {
     // The held frames sit 1 to pendingCount behind the write index. This
-    // frame reads the frames wholeDelay and wholeDelay + 1 behind it, and
-    // with modulation up to the depth further back, which must not wrap round
-    // to them.
-    const int wholeDelay = (int) delaySamples;
+    // frame reads the frames wholeDelay and wholeDelay + 1 behind it.
+    return (int) delaySamples <= pendingCount || modulatedReadMayWrap();
+}
 
-    if (wholeDelay <= pendingCount)
-        return true;
-
+bool VMInsertsDelayLine::modulatedReadMayWrap() const noexcept
+{
+    // With modulation the read reaches up to the depth further back than the
+    // delay; it must not wrap round to the frames written last.
     if (! depthOn)
         return false;
 
-    const double reach = (double) wholeDelay + std::abs ((double) modulationMix) * (double) depthSamples * 1.001 + 3.0;
+    const double reach = (double) (int) delaySamples + std::abs ((double) modulationMix) * (double) depthSamples * 1.001 + 3.0;
     return ! (reach < (double) size);
+}
+
+bool VMInsertsDelayLine::canRunWhole (int count) const noexcept
+{
+    // A frame of the run is read wholeDelay frames after it was written, so
+    // with a longer delay no read reaches a frame written in the run.
+    return buffer != nullptr && ! direct && ! frozen && size > 2 * maxPendingWrites
+        && ! timeRamp.isRamping() && (int) delaySamples > count && ! modulatedReadMayWrap();
+}
+
+void VMInsertsDelayLine::runWhole (SimdFloat4* frames, int count) noexcept
+{
+    flushPendingWrite();
+    const int start = writeIndex;
+
+    // The delayed frames, the inputs kept for the sums.
+    {
+        int r = readIndex;
+        SimdFloat4 previous = previousFrame;
+        const SimdFloat4 f = fraction, g = oneMinusFraction;
+
+        for (int i = 0; i < count; ++i)
+        {
+            runSums[i] = frames[i];
+            const SimdFloat4 x = buffer[r];
+            const SimdFloat4 plain = g * x + f * previous;
+            previous = x;
+            frames[i] = depthOn ? readModulated (r) : plain;
+
+            if (++r >= size)
+                r = 0;
+        }
+
+        readIndex = r;
+        previousFrame = previous;
+    }
+
+    if (loopRack != nullptr)
+        loopRack->processFeedbackFrames (frames, count);
+
+    // Feedback: filtered and limited, added to the next frame's input. The
+    // filters run on copies so that their state stays in registers.
+    {
+        SimdBiquad hp = highPass, lp = lowPass;
+        SimdFloat4 fed = previousFeedback;
+        const SimdFloat4 gain = feedbackGain;
+        const auto& computer = feedbackLimiter.getFixedComputer();
+
+        for (int i = 0; i < count; ++i)
+        {
+            SimdFloat4 y = lp.processSample (hp.processSample (frames[i]));
+
+            if (! simdAllFinite (y))
+            {
+                hp.reset();
+                lp.reset();
+                y = SimdFloat4();
+            }
+
+            runSums[i] = runSums[i] + fed * gain;
+            fed = SimdFloat4 (computer.apply (y.lane0()), computer.apply (y.lane1()), 0.0f, 0.0f);
+        }
+
+        highPass.s1 = hp.s1;
+        highPass.s2 = hp.s2;
+        lowPass.s1 = lp.s1;
+        lowPass.s2 = lp.s2;
+        previousFeedback = fed;
+    }
+
+    saturateInto (runSums, count, start);
+    writeIndex = (start + count) % size;
+}
+
+void VMInsertsDelayLine::processFrames (SimdFloat4* frames, int count) noexcept
+{
+    while (count > 0)
+    {
+        const int n = juce::jmin (count, maxRunFrames);
+
+        if (canRunWhole (n))
+            runWhole (frames, n);
+        else
+            for (int i = 0; i < n; ++i)
+                frames[i] = processFramePaired (frames[i]);
+
+        frames += n;
+        count -= n;
+    }
 }
 
 SimdFloat4 VMInsertsDelayLine::processFramePaired (const SimdFloat4& in) noexcept

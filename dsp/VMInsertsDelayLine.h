@@ -56,6 +56,13 @@ public:
     SimdFloat4 processFramePaired (const SimdFloat4& in) noexcept;
     void flushPendingWrite() noexcept;
 
+    /** processFramePaired on each frame in turn, in place, with the same
+        output. While the delay is longer than a run of frames and nothing
+        glides, no read in the run can reach a frame written in it: the run
+        is read, passed through the Loop rack, filtered and written in one
+        pass each. The modulation settings must hold for all the frames. */
+    void processFrames (SimdFloat4* frames, int count) noexcept;
+
     /** What runs inside the feedback path (the Loop rack), or nullptr. */
     void setLoopRack (FeedbackInsert* rack) noexcept { loopRack = rack; }
 
@@ -83,9 +90,14 @@ public:
 
 private:
     inline void readDelayedFrame (SimdFloat4& plain, SimdFloat4& modulated) noexcept;
+    inline SimdFloat4 readModulated (int index) noexcept;
     inline SimdFloat4 filterFeedback (const SimdFloat4& out) noexcept;
     inline void advanceFrame (const SimdFloat4& feedback) noexcept;
     bool pendingWriteMayBeRead() const noexcept;
+    bool modulatedReadMayWrap() const noexcept;
+    bool canRunWhole (int count) const noexcept;
+    void runWhole (SimdFloat4* frames, int count) noexcept;
+    void saturateInto (const SimdFloat4* sums, int count, int start) noexcept;
     int wrapIndex (int index) const noexcept;
     void reportInvalidReadIndex() noexcept;
 
@@ -120,6 +132,11 @@ private:
     SimdFloat4 saturatedZero;
     int pendingStart = 0;
     int pendingCount = 0;
+
+    // processFrames: the longest run done in one pass, and its inputs, then
+    // its saturation inputs.
+    static constexpr int maxRunFrames = 256;
+    SimdFloat4 runSums[maxRunFrames];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VMInsertsDelayLine)
 };

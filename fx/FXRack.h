@@ -57,6 +57,7 @@ public:
     }
 
     void processFeedbackFrame (SimdFloat4& frame) noexcept override { process (frame); }
+    void processFeedbackFrames (SimdFloat4* frames, int count) noexcept override { process (frames, count); }
 
     /** Runs frames through the four slots in order, in place: one unit call
         per slot and piece, with the same output as running them one by one. */

@@ -370,20 +370,32 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         preRack.process (wet, count);
 
-        for (int i = 0; i < count; ++i)
+        const bool settled = ! feedbackRamp.isRamping() && ! frequencyRamp.isRamping()
+                          && ! modMixRamp.isRamping() && ! depthRamp.isRamping();
+
+        if (settled && ! frameByFrameDelay)
         {
-            if (feedbackRamp.isRamping())
-                delayLine.setFeedbackGain (feedbackRamp.getNextValue());
-
-            if (frequencyRamp.isRamping())
-                delayLine.setModulationFrequency (frequencyRamp.getNextValue(), rateF);
-
+            // Nothing moves during the piece: the delay takes it whole.
             delayLine.setModulationMix (modMixRamp.getNextValue());
+            delayLine.processFrames (wet, count);
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                if (feedbackRamp.isRamping())
+                    delayLine.setFeedbackGain (feedbackRamp.getNextValue());
 
-            if (depthRamp.isRamping())
-                delayLine.setModulationDepth (depthRamp.getNextValue());
+                if (frequencyRamp.isRamping())
+                    delayLine.setModulationFrequency (frequencyRamp.getNextValue(), rateF);
 
-            wet[i] = frameByFrameDelay ? delayLine.processFrame (wet[i]) : delayLine.processFramePaired (wet[i]);
+                delayLine.setModulationMix (modMixRamp.getNextValue());
+
+                if (depthRamp.isRamping())
+                    delayLine.setModulationDepth (depthRamp.getNextValue());
+
+                wet[i] = frameByFrameDelay ? delayLine.processFrame (wet[i]) : delayLine.processFramePaired (wet[i]);
+            }
         }
 
         delayLine.flushPendingWrite();

@@ -136,6 +136,16 @@ TEST (DelayPairedPath, OutputIsBitIdenticalToTheFrameByFramePath)
           [] (auto& p) { for (int s = 0; s < 3; ++s) p.setSlotType (rackLoop, s, fxEmpty, false); } },
         { "longest time, deepest modulation", [] (auto& p) { withFeedback (p, 1.0f); modulated (p, 1.0f); setParameter (p, PL::time, 1.0f); },
           nullptr },
+        { "time 255 frames modulated", [] (auto& p) { withFeedback (p, 0.9f); modulated (p, 0.3f);
+                                                       setParameter (p, PL::time, timeForFrames (255.0)); }, nullptr },
+        { "time 257 frames, Loop rack filled", [] (auto& p) { withFeedback (p, 0.9f); fillLoopRack (p);
+                                                               setParameter (p, PL::time, timeForFrames (257.0)); }, nullptr },
+        { "time 520 frames gliding to 300", [] (auto& p) { withFeedback (p, 0.9f); modulated (p, 0.4f);
+                                                            setParameter (p, PL::time, timeForFrames (520.0)); },
+          [] (auto& p) { setParameter (p, PL::time, timeForFrames (300.0)); } },
+        { "modulation and feedback moving", [] (auto& p) { withFeedback (p, 0.9f); modulated (p, 0.5f); },
+          [] (auto& p) { setParameter (p, PL::feedback, 0.6f); setParameter (p, PL::modulationMix, 0.3f);
+                         setParameter (p, PL::modulationFreq, 0.9f); setParameter (p, PL::modulationDepth, 0.7f); } },
         { "feedback above 1", [] (auto& p) { withFeedback (p, 1.0f); setParameter (p, PL::time, timeForFrames (40.0)); }, nullptr },
     };
 
@@ -185,6 +195,95 @@ TEST (DelayPairedPath, ModulatedReadWrappingRoundTheBufferMatchesTooOnAShortLine
             const float la[2] = { a.lane0(), a.lane1() };
             const float lb[2] = { b.lane0(), b.lane1() };
             ASSERT_EQ (0, std::memcmp (la, lb, sizeof (la))) << "delay " << delay << ", frame " << n;
+        }
+    }
+}
+
+namespace
+{
+    /** A Loop rack stand-in with memory: each frame's output depends on the
+        frames before it, so a run passed in the wrong order shows. */
+    struct OnePoleInsert final : FeedbackInsert
+    {
+        SimdFloat4 state;
+
+        void processFeedbackFrame (SimdFloat4& frame) noexcept override
+        {
+            state = SimdFloat4 (0.7f) * state + SimdFloat4 (0.3f) * frame;
+            frame = state + SimdFloat4 (0.25f) * frame;
+        }
+
+        void processFeedbackFrames (SimdFloat4* frames, int count) noexcept override
+        {
+            for (int i = 0; i < count; ++i)
+                processFeedbackFrame (frames[i]);
+        }
+    };
+}
+
+TEST (DelayPairedPath, RunsOfFramesMatchTheFrameByFramePath)
+{
+    // Delays on both sides of the run lengths, and modulation deep enough to
+    // reach round the 1024-frame line, fed in runs of several lengths.
+    struct LineCase
+    {
+        float delay, depth;
+        bool withInsert;
+    };
+
+    const LineCase cases[] = {
+        { 40.0f, 0.0f, false }, { 99.0f, 0.0f, true }, { 100.0f, 0.0f, false }, { 100.5f, 0.0f, false },
+        { 101.0f, 0.0f, true }, { 255.0f, 0.0f, false }, { 256.0f, 0.0f, true }, { 256.25f, 20.0f, false },
+        { 257.0f, 0.0f, false }, { 300.0f, 40.0f, true }, { 600.0f, 200.0f, false }, { 700.0f, 300.0f, true },
+        { 760.0f, 250.0f, false }, { 900.0f, 140.0f, false }, { 990.0f, 40.0f, true }, { 1000.0f, 0.0f, false },
+        { 1020.0f, 3.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const int run : { 1, 100, 255, 256, 300, 1000 })
+        {
+            VMInsertsDelayLine whole, reference;
+            OnePoleInsert wholeInsert, referenceInsert;
+
+            for (auto* line : { &whole, &reference })
+            {
+                line->setBufferSize (1024);
+                line->setSampleRate (48000.0f);
+                line->setDelaySamples (c.delay, true);
+                line->setFeedbackGain (1.3f);
+                line->setModulationFrequency (300.0f, 48000.0f);
+                line->setModulationMix (0.9f);
+                line->setModulationDepth (c.depth);
+            }
+
+            if (c.withInsert)
+            {
+                whole.setLoopRack (&wholeInsert);
+                reference.setLoopRack (&referenceInsert);
+            }
+
+            const auto x = noise (6000, 1.5f, 11);
+            std::vector<SimdFloat4> a, b;
+
+            for (size_t n = 0; n < x.size(); ++n)
+                a.push_back (SimdFloat4 (x[n], -0.5f * x[n], 0.0f, 0.0f));
+
+            b = a;
+
+            for (size_t start = 0; start < a.size(); start += (size_t) run)
+                whole.processFrames (a.data() + start, (int) std::min ((size_t) run, a.size() - start));
+
+            for (auto& frame : b)
+                frame = reference.processFrame (frame);
+
+            for (size_t n = 0; n < a.size(); ++n)
+            {
+                const float la[2] = { a[n].lane0(), a[n].lane1() };
+                const float lb[2] = { b[n].lane0(), b[n].lane1() };
+                ASSERT_EQ (0, std::memcmp (la, lb, sizeof (la)))
+                    << "delay " << c.delay << ", depth " << c.depth << ", run " << run << ", frame " << n;
+            }
         }
     }
 }
