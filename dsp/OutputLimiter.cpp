@@ -16,15 +16,6 @@ GainComputer::GainComputer (float thresholdDb, float kneeDb) noexcept
     updateQuietLevel();
 }
 
-void GainComputer::setThreshold (float thresholdDb) noexcept
-{
-    if (thresholdDb != threshold)
-    {
-        threshold = thresholdDb;
-        updateQuietLevel();
-    }
-}
-
 void GainComputer::updateQuietLevel() noexcept
 {
     const float kneeStart = std::pow (10.0f, (threshold - halfKnee) / 20.0f);
@@ -54,14 +45,4 @@ float GainComputer::applyToLoudSample (float x, float level) const noexcept
 OutputLimiter::OutputLimiter() noexcept
     : fixedComputer (10.0f, 3.0f)
 {
-}
-
-void OutputLimiter::processFrame (float* frame, float thresholdDb) noexcept
-{
-    for (int c = 0; c < 2; ++c)
-    {
-        channelComputers[c].setThreshold (thresholdDb);
-        const float y = channelComputers[c].apply (frame[c]);
-        frame[c] = std::isfinite (y) ? y : 0.0f; // never passes an infinity or NaN
-    }
 }

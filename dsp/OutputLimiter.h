@@ -39,7 +39,14 @@ struct GainComputer : SoftKneeCurve
         return applyToLoudSample (x, level);
     }
 
-    void setThreshold (float thresholdDb) noexcept;
+    void setThreshold (float thresholdDb) noexcept
+    {
+        if (thresholdDb != threshold)
+        {
+            threshold = thresholdDb;
+            updateQuietLevel();
+        }
+    }
 
     /** Levels below this (and silence) are left alone. */
     static constexpr float minimumLevel = 1.1920929e-7f;
@@ -67,7 +74,15 @@ public:
     OutputLimiter() noexcept;
 
     /** Limits frame[0] (left) and frame[1] (right) to thresholdDb. */
-    void processFrame (float* frame, float thresholdDb) noexcept;
+    void processFrame (float* frame, float thresholdDb) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            channelComputers[c].setThreshold (thresholdDb);
+            const float y = channelComputers[c].apply (frame[c]);
+            frame[c] = std::isfinite (y) ? y : 0.0f; // never passes an infinity or NaN
+        }
+    }
 
     /** The fixed 10 dB computer, used on the delay line's feedback. */
     const GainComputer& getFixedComputer() const noexcept { return fixedComputer; }

@@ -459,6 +459,41 @@ void TarvexAudioProcessorEditor::placeKnob (VMImageKnob& knob, juce::Label& capt
     caption.setBounds ((int) (x - (80 - knobSize) * 0.5), y + knobSize - 2, 80, 24);
 }
 
+/** Where the global controls sit in one view. Points are top-left corners;
+    a slider's caption sits 23 px above it, the mode boxes beside the
+    sliders, the modulation knobs 72 px apart, the master column 95 px
+    right of the limiter's. */
+struct TarvexAudioProcessorEditor::GlobalControlsLayout
+{
+    juce::Point<int> preset;
+    int revealX, revealWidth;
+    juce::Point<int> presetPanel;
+    juce::Point<int> delayTimeSlider, feedbackSlider;
+    int modeBoxX;
+    juce::Point<int> freezeBox;
+    int freezeModeBoxX;
+    juce::Rectangle<int> modulationCaption;
+    juce::Point<int> firstModulationKnob, limiterCaption, thresholdKnob;
+};
+
+// preset, reveal button x and width, panel; delay time and feedback sliders, mode boxes' x;
+// freeze box, freeze mode box's x; modulation caption, first knob; limiter caption, threshold knob
+const TarvexAudioProcessorEditor::GlobalControlsLayout TarvexAudioProcessorEditor::compactLayout {
+    { 604, 284 }, 581, 238, { 210, 105 },
+    { 70, 285 }, { 70, 372 }, 179,
+    { 289, 285 }, 396,
+    { 272, 324, 216, 24 }, { 287, 364 },
+    { 604, 334 }, { 631, 364 }
+};
+
+const TarvexAudioProcessorEditor::GlobalControlsLayout TarvexAudioProcessorEditor::fullLayout {
+    { 1000, 114 }, 977, 239, { 610, 45 },
+    { 1005, 195 }, { 1005, 292 }, 1113,
+    { 1005, 388 }, 1112,
+    { 1005, 440, 182, 24 }, { 1004, 480 },
+    { 1002, 569 }, { 1029, 600 }
+};
+
 void TarvexAudioProcessorEditor::layoutCompactView()
 {
     backgroundDrawings.setBounds (0, 0, compactWidth, compactHeight);
@@ -476,26 +511,7 @@ void TarvexAudioProcessorEditor::layoutCompactView()
 
     stepper.setBounds (987, 49, 25, 142);
 
-    placeValueBox (presetCaption, presetFrame, 604, 284, 192);
-    presetController.getRevealButton().setBounds (581, 284, 238, 25);
-    presetController.getView().setBounds (210, 105, 370, 335);
-    delayTimeCaption.setBounds (70, 262, 104, 24);
-    delayTimeSlider.setBounds (70, 285, 182, 62);
-    placeValueBox (syncCaption, syncBox, 179, 285, 70);
-    feedbackCaption.setBounds (70, 349, 104, 24);
-    feedbackSlider.setBounds (70, 372, 182, 62);
-    placeValueBox (feedbackModeCaption, feedbackModeBox, 179, 372, 70);
-    placeValueBox (freezeCaption, freezeBox, 289, 285, 72);
-    placeValueBox (freezeModeCaption, freezeModeBox, 396, 285, 72);
-    modulationCaption.setBounds (272, 324, 216, 24);
-    placeKnob (modMixKnob, modMixCaption, 287, 364);
-    placeKnob (modDepthKnob, modDepthCaption, 359, 364);
-    placeKnob (modFreqKnob, modFreqCaption, 431, 364);
-    limiterCaption.setBounds (604, 334, 96, 24);
-    masterCaption.setBounds (699, 334, 96, 24);
-    placeKnob (thresholdKnob, thresholdCaption, 631, 364);
-    placeKnob (masterMixKnob, masterMixCaption, 726, 364);
-
+    placeGlobalControls (compactLayout);
     finishLayout();
 }
 
@@ -515,27 +531,40 @@ void TarvexAudioProcessorEditor::layoutFullView()
         rackViews[(size_t) r]->setBounds (42, 12 + 240 * r, 1070, 259);
     }
 
-    placeValueBox (presetCaption, presetFrame, 1000, 114, 192);
-    presetController.getRevealButton().setBounds (977, 114, 239, 25);
-    presetController.getView().setBounds (610, 45, 370, 335);
-    delayTimeCaption.setBounds (1005, 172, 104, 24);
-    delayTimeSlider.setBounds (1005, 195, 182, 62);
-    placeValueBox (syncCaption, syncBox, 1113, 195, 70);
-    feedbackCaption.setBounds (1005, 269, 104, 24);
-    feedbackSlider.setBounds (1005, 292, 182, 62);
-    placeValueBox (feedbackModeCaption, feedbackModeBox, 1113, 292, 70);
-    placeValueBox (freezeCaption, freezeBox, 1005, 388, 72);
-    placeValueBox (freezeModeCaption, freezeModeBox, 1112, 388, 72);
-    modulationCaption.setBounds (1005, 440, 182, 24);
-    placeKnob (modMixKnob, modMixCaption, 1004, 480);
-    placeKnob (modDepthKnob, modDepthCaption, 1076, 480);
-    placeKnob (modFreqKnob, modFreqCaption, 1148, 480);
-    limiterCaption.setBounds (1002, 569, 96, 24);
-    masterCaption.setBounds (1097, 569, 96, 24);
-    placeKnob (thresholdKnob, thresholdCaption, 1029, 600);
-    placeKnob (masterMixKnob, masterMixCaption, 1124, 600);
-
+    placeGlobalControls (fullLayout);
     finishLayout();
+}
+
+void TarvexAudioProcessorEditor::placeGlobalControls (const GlobalControlsLayout& layout)
+{
+    placeValueBox (presetCaption, presetFrame, layout.preset.x, layout.preset.y, 192);
+    presetController.getRevealButton().setBounds (layout.revealX, layout.preset.y, layout.revealWidth, 25);
+    presetController.getView().setBounds (layout.presetPanel.x, layout.presetPanel.y, 370, 335);
+
+    const auto placeSlider = [&] (juce::Label& caption, juce::Component& slider, juce::Label& boxCaption,
+                                  juce::Component& box, juce::Point<int> at)
+    {
+        caption.setBounds (at.x, at.y - 23, 104, 24);
+        slider.setBounds (at.x, at.y, 182, 62);
+        placeValueBox (boxCaption, box, layout.modeBoxX, at.y, 70);
+    };
+
+    placeSlider (delayTimeCaption, delayTimeSlider, syncCaption, syncBox, layout.delayTimeSlider);
+    placeSlider (feedbackCaption, feedbackSlider, feedbackModeCaption, feedbackModeBox, layout.feedbackSlider);
+    placeValueBox (freezeCaption, freezeBox, layout.freezeBox.x, layout.freezeBox.y, 72);
+    placeValueBox (freezeModeCaption, freezeModeBox, layout.freezeModeBoxX, layout.freezeBox.y, 72);
+
+    modulationCaption.setBounds (layout.modulationCaption);
+    const auto knob = layout.firstModulationKnob;
+    placeKnob (modMixKnob, modMixCaption, knob.x, knob.y);
+    placeKnob (modDepthKnob, modDepthCaption, knob.x + 72, knob.y);
+    placeKnob (modFreqKnob, modFreqCaption, knob.x + 144, knob.y);
+
+    const auto limiter = layout.limiterCaption;
+    limiterCaption.setBounds (limiter.x, limiter.y, 96, 24);
+    masterCaption.setBounds (limiter.x + 95, limiter.y, 96, 24);
+    placeKnob (thresholdKnob, thresholdCaption, layout.thresholdKnob.x, layout.thresholdKnob.y);
+    placeKnob (masterMixKnob, masterMixCaption, layout.thresholdKnob.x + 95, layout.thresholdKnob.y);
 }
 
 void TarvexAudioProcessorEditor::finishLayout()

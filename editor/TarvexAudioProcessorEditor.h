@@ -147,6 +147,9 @@ private:
     void placeImage (VMImage& image, int x, int y);
     void placeValueBox (juce::Label& caption, juce::Component& box, int x, int y, int w);
     void placeKnob (VMImageKnob& knob, juce::Label& caption, int x, int y);
+    struct GlobalControlsLayout;
+    static const GlobalControlsLayout compactLayout, fullLayout;
+    void placeGlobalControls (const GlobalControlsLayout& layout);
     void finishLayout();
 
     void reloadImages();

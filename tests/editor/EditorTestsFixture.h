@@ -10,6 +10,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "support/HostEvent.h"
 
 #include <editor/TarvexAudioProcessorEditor.h>
 #include <processor/TarvexAudioProcessor.h>
@@ -22,41 +23,6 @@
 
 namespace EditorTests
 {
-    /** One thing the host was told. */
-    struct HostEvent
-    {
-        enum Kind
-        {
-            begin,
-            value,
-            end
-        };
-
-        Kind kind;
-        int index;
-        float v = 0.0f;
-
-        bool operator== (const HostEvent& other) const
-        {
-            return kind == other.kind && index == other.index && (kind != value || v == other.v);
-        }
-    };
-
-    inline std::ostream& operator<< (std::ostream& os, const HostEvent& e)
-    {
-        const char* names[] = { "begin", "value", "end" };
-        os << names[e.kind] << "(" << e.index;
-
-        if (e.kind == HostEvent::value)
-            os << ", " << e.v;
-
-        return os << ")";
-    }
-
-    inline HostEvent beginOf (int index) { return { HostEvent::begin, index }; }
-    inline HostEvent endOf (int index) { return { HostEvent::end, index }; }
-    inline HostEvent valueOf (int index, float v) { return { HostEvent::value, index, v }; }
-
     /** Listens to the processor the way a plug-in wrapper does: every
         notifying write and every gesture of the 95 parameters, in order. */
     class RecordingHost : public juce::AudioProcessorListener

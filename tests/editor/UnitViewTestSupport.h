@@ -2,7 +2,7 @@
     Tarvex - stereo delay with effect racks.
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
-    What the unit view tests share: every view class by unit type, a view
+    What the unit view tests share: the view of each unit type, a view
     set up as the slot view sets it up, a listener that records the exact
     sequence of reports, and synthetic mouse events.
 */
@@ -11,6 +11,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "editor/FXRackSlotView.h"
 #include "editor/units/UnitViews.h"
 #include "fx/FXCatalog.h"
 
@@ -21,29 +22,10 @@
 
 namespace UnitViewTestSupport
 {
-    /** The view class of each unit type, as the slot view's factory picks it. */
+    /** The view class of each unit type: the slot view's own factory. */
     inline std::unique_ptr<FXUnitView> makeViewOfClass (int type)
     {
-        switch (type)
-        {
-            case fxPanner:         return std::make_unique<FXUPannerView>();
-            case fxDelay:          return std::make_unique<FXUDelayView>();
-            case fxChorus:         return std::make_unique<FXUChorusView>();
-            case fxFlanger:        return std::make_unique<FXUFlangerView>();
-            case fxReverb:         return std::make_unique<FXUReverbView>();
-            case fxVibrato:        return std::make_unique<FXUVibratoView>();
-            case fxTremolo:        return std::make_unique<FXUTremoloView>();
-            case fxCompressor:     return std::make_unique<FXUCompressorView>();
-            case fxBooster:        return std::make_unique<FXUBoosterView>();
-            case fxDistortion:     return std::make_unique<FXUDistortionView>();
-            case fxMultibandGate:  return std::make_unique<FXUMBGateView>();
-            case fxPitcher:        return std::make_unique<FXUPitchShiftView>();
-            case fxTapeSaturation: return std::make_unique<FXUTapeSaturationView>();
-            case fxFilter:         return std::make_unique<FXUFilterView>();
-            case fxStereoid:       return std::make_unique<FXUStereoWidthView>();
-            case fxBitcrush:       return std::make_unique<FXUBitCrushView>();
-            default:               return std::make_unique<FXUGenericView>();
-        }
+        return std::unique_ptr<FXUnitView> (createUnitView (type));
     }
 
     /** A view of the unit type with its unit, as the slot view builds it, in a 225 x 181 area. */

@@ -14,6 +14,7 @@
 #include "HostedPlugin.h"
 #include "TarvexHostState.h"
 #include "processor/ParameterLayout.h"
+#include "support/HostEvent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,19 +31,7 @@ public:
     };
 
     /** One change the host saw, in order. */
-    struct HostEvent
-    {
-        enum Kind
-        {
-            begin,
-            value,
-            end
-        };
-
-        Kind kind;
-        int index; // Tarvex parameter index 0..94
-        float newValue;
-    };
+    using HostEvent = ::HostEvent;
 
     HostedEditorWindow();
     ~HostedEditorWindow() override;
