@@ -23,6 +23,7 @@ FXRack::FXRack()
         }
 
         selectedTypes[slot] = fxEmpty;
+        unitsInUse[slot].store (~0u, std::memory_order_relaxed); // nothing is known free before a block
     }
 }
 
@@ -301,6 +302,34 @@ void FXRack::freeUnusedBuffers()
         for (int type = 0; type < numFXTypes; ++type)
             if (type != selectedTypes[slot])
                 units[slot][(size_t) type]->setBuffersOn (false);
+}
+
+void FXRack::publishUnitsInUse() noexcept
+{
+    static_assert (numFXTypes <= 32, "one bit per unit type");
+
+    for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
+    {
+        const auto& fade = crossfades[slot];
+        std::uint32_t bits = (1u << selectedTypes[slot]) | (1u << fade.to.type);
+
+        if (fade.remaining > 0)
+            bits |= 1u << fade.from.type;
+
+        unitsInUse[slot].store (bits, std::memory_order_relaxed);
+    }
+}
+
+void FXRack::freeIdleBuffers()
+{
+    for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
+    {
+        const auto bits = unitsInUse[slot].load (std::memory_order_relaxed);
+
+        for (int type = 0; type < numFXTypes; ++type)
+            if ((bits & (1u << type)) == 0)
+                units[slot][(size_t) type]->setBuffersOn (false);
+    }
 }
 
 void FXRack::reduceDistortionDrive()

@@ -11,6 +11,8 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 /** Which rack: before the delay, inside its feedback path, after it. */
@@ -112,6 +114,17 @@ public:
         audio thread cannot run the rack, with no crossfade running. */
     void freeUnusedBuffers();
 
+    /** Audio thread, after a block: records per slot the unit types it may
+        still run (selected, faded to or faded from), for freeIdleBuffers. */
+    void publishUnitsInUse() noexcept;
+
+    /** Selecting thread: frees the buffers of every unit that the last
+        publishUnitsInUse found out of use in its slot. Only when that block
+        began after the last selection (the caller's handshake), so that the
+        audio thread cannot pick such a unit up again unless it is selected
+        anew, which makes its buffers first. */
+    void freeIdleBuffers();
+
     /** Clears the running units and ends any crossfade. */
     void resetCurrentUnits();
 
@@ -176,6 +189,7 @@ private:
     std::array<Crossfade, slotCount> crossfades {};
     // A unit's input, kept to run again after a non-finite output; a fade's two outputs.
     std::array<SimdFloat4, maxPieceFrames> unitInput, fadeFrom, fadeTo;
+    std::array<std::atomic<std::uint32_t>, slotCount> unitsInUse {}; // a bit per unit type
     int crossfadeLength = 441;
     int crossfadesRunning = 0;
     bool typeChanged = false;

@@ -163,11 +163,30 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
 void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
 {
     const juce::ScopedLock selection (selectionLock);
+    freeIdleBuffers();
 
     if (rack >= 0 && rack < numRacks)
         racks[(size_t) rack]->makeBuffers (slot, type);
 
     slotTypes.set (rack, slot, type, changed);
+    finishSelection();
+}
+
+void TarvexAudioProcessor::freeIdleBuffers()
+{
+    if (servedSerial.load (std::memory_order_acquire) != selectionSerial.load (std::memory_order_relaxed))
+        return;
+
+    for (auto& rack : racks)
+        rack->freeIdleBuffers();
+}
+
+void TarvexAudioProcessor::publishUnitsInUse (std::uint32_t serial) noexcept
+{
+    for (auto& rack : racks)
+        rack->publishUnitsInUse();
+
+    servedSerial.store (serial, std::memory_order_release);
 }
 
 void TarvexAudioProcessor::makeSelectedBuffers()
@@ -330,11 +349,16 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     delayLine.setSampleRate (rateF);
 
-    // A block of no frames still takes the block's settings.
+    // A block of no frames still takes the block's settings. The serial is
+    // read before the slot types, so this block sees every selection up to it.
+    const auto serial = selectionSerial.load (std::memory_order_acquire);
     applyBlockSettings (rate, readHostPosition(), numFrames);
 
     if (numOut <= 0 || numFrames <= 0)
+    {
+        publishUnitsInUse (serial);
         return;
+    }
 
     // Frames. An input channel that is missing reads as silence.
     const float* inL = numIn > 0 ? buffer.getReadPointer (0) : nullptr;
@@ -424,6 +448,8 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             }
         }
     }
+
+    publishUnitsInUse (serial);
 }
 
 void TarvexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -507,6 +533,7 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
     {
         // The units the state selects get their buffers before the audio thread sees them.
         const juce::ScopedLock selection (selectionLock);
+        freeIdleBuffers();
 
         for (int rack = 0; rack < numRacks; ++rack)
             for (int slot = 0; slot < FXRack::slotCount; ++slot)
@@ -533,6 +560,8 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
         for (int rack = 0; rack < numRacks; ++rack)
             for (int slot = 0; slot < FXRack::slotCount; ++slot)
                 slotTypes.setType (rack, slot, chunk.slotTypes[rack * FXRack::slotCount + slot]);
+
+        finishSelection();
 
         if (presetOnly)
         {

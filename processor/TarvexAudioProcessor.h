@@ -136,6 +136,15 @@ private:
     /** Every selected unit has its buffers (selection lock held). */
     void makeSelectedBuffers();
 
+    /** Selection lock held, before a change of slot types: frees the buffers
+        of the units the audio thread has stopped running, once it has run a
+        block begun after the last change (selectionSerial, servedSerial). */
+    void freeIdleBuffers();
+    /** Selection lock held, after slot types were written. */
+    void finishSelection() noexcept { selectionSerial.fetch_add (1, std::memory_order_release); }
+    /** Audio thread, at the end of a block begun at a selection serial. */
+    void publishUnitsInUse (std::uint32_t serial) noexcept;
+
     /** The delay's length from Time and Sync at a rate: glides there, or jumps with snap. */
     void applyDelayTime (double rate, bool snap) noexcept;
 
@@ -159,6 +168,7 @@ private:
     std::array<SimdFloat4, FXRack::maxPieceFrames> dryFrames, wetFrames;
     SlotTypeTable slotTypes;
     juce::CriticalSection selectionLock; // taken before the callback lock, never by the audio thread
+    std::atomic<std::uint32_t> selectionSerial { 0 }, servedSerial { ~0u };
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};
     std::atomic<double> bpm { 120.0 };
     juce::AudioBuffer<float> bypassScratch;

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 TEST (AllocationCounter, SeesAllocationsOnThisThread)
 {
@@ -188,5 +191,114 @@ TEST (UnitBuffers, MadeOnlyForTheSelectedUnitsAndFreedWhenPreparedAgain)
     EXPECT_TRUE (processor.getRack (rackPost).getUnit (0, fxDelay)->areBuffersOn());
 
     prepare (processor, 48000.0, 256);
+    expectBuffersOnlyWhereSelected (processor);
+}
+
+namespace
+{
+    /** Blocks of noise through the processor: frames in all, in blocks of blockSize. */
+    void renderNoise (TarvexAudioProcessor& p, int frames, int blockSize)
+    {
+        const auto x = noise (frames, 0.5f, 5);
+        const auto out = render (p, { x, x }, blockSize);
+        ASSERT_TRUE (allFinite (out[0]) && allFinite (out[1]));
+    }
+
+    bool buffersOn (TarvexAudioProcessor& p, int slot, FXType type)
+    {
+        return p.getRack (rackPost).getUnit (slot, type)->areBuffersOn();
+    }
+}
+
+TEST (UnitBuffers, FreedAtTheNextSelectionOnceTheAudioThreadHasLetGoOfThem)
+{
+    TarvexAudioProcessor processor;
+
+    for (int slot = 0; slot < 4; ++slot)
+        processor.setSlotType (rackPost, slot, fxEmpty, false);
+
+    prepare (processor, 48000.0, 256);
+    processor.setSlotType (rackPost, 0, fxDelay, false);
+    renderNoise (processor, 4096, 256);
+
+    // Switched away: kept while no block has run since, and while the fade runs.
+    processor.setSlotType (rackPost, 0, fxReverb, false);
+    processor.setSlotType (rackPost, 1, fxChorus, false);
+    EXPECT_TRUE (buffersOn (processor, 0, fxDelay));
+
+    renderNoise (processor, 64, 64); // the 441-frame fade has begun, not ended
+    processor.setSlotType (rackPost, 2, fxFlanger, false);
+    EXPECT_TRUE (buffersOn (processor, 0, fxDelay));
+
+    // Fade over and a block run since the last selection: the next selection frees it.
+    renderNoise (processor, 4096, 256);
+    EXPECT_TRUE (buffersOn (processor, 0, fxDelay));
+    processor.setSlotType (rackPost, 3, fxVibrato, false);
+    EXPECT_FALSE (buffersOn (processor, 0, fxDelay));
+
+    for (const FXType kept : { fxReverb, fxChorus, fxFlanger })
+        EXPECT_TRUE (buffersOn (processor, kept == fxReverb ? 0 : kept == fxChorus ? 1 : 2, kept)) << getFXTypeName (kept);
+
+    // A slot run through every unit type, with blocks between: only what is selected stays.
+    for (int type = 1; type < numFXTypes; ++type)
+    {
+        processor.setSlotType (rackPost, 3, type, false);
+        renderNoise (processor, 1024, 256);
+    }
+
+    processor.setSlotType (rackPost, 3, fxEmpty, false);
+    renderNoise (processor, 1024, 256);
+    processor.setSlotType (rackPost, 3, fxEmpty, false);
+    expectBuffersOnlyWhereSelected (processor);
+}
+
+TEST (UnitBuffers, SelectionsOnAnotherThreadWhileAudioRunsNeverFreeWhatTheAudioUses)
+{
+    // The sanitizer build turns a freed buffer the audio thread still reads into a failure.
+    TarvexAudioProcessor processor;
+    prepare (processor, 48000.0, 128);
+    std::atomic<bool> done { false };
+
+    std::thread selecting ([&]
+    {
+        juce::Random random (17);
+
+        for (int i = 0; i < 3000; ++i)
+        {
+            processor.setSlotType (random.nextInt (3), random.nextInt (4), random.nextInt (numFXTypes), random.nextBool());
+
+            if (i % 64 == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        done = true;
+    });
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    bool finite = true;
+
+    while (! done)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 128; ++n)
+                buffer.setSample (ch, n, random.nextFloat() - 0.5f);
+
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 128; ++n)
+                finite = finite && std::isfinite (buffer.getSample (ch, n));
+    }
+
+    selecting.join();
+    EXPECT_TRUE (finite);
+
+    // Quiet again: the next selection leaves buffers exactly where units are selected.
+    for (int i = 0; i < 40; ++i)
+        processor.processBlock (buffer, midi);
+
+    processor.setSlotType (rackPost, 0, processor.getSlotType (rackPost, 0), false);
     expectBuffersOnlyWhereSelected (processor);
 }
