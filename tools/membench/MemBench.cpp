@@ -7,7 +7,8 @@
     Prints, for 48 kHz and 192 kHz, the heap one more instance takes once
     constructed, once prepared and after a second of audio: on its default
     preset, and with all twelve slots filled (the twelve unit types that hold
-    the most memory, and the twelve costliest ones of tools/peerbench). Then
+    the most memory, and the twelve costliest ones of tools/peerbench); and
+    after every slot has tried every unit type and gone back. Then
     the wall time of constructing one instance (best and median of several,
     after one that warms the caches).
 
@@ -51,12 +52,12 @@ namespace
             fxCompressor, fxPhaser, fxFlanger, fxChorus, fxDelay, fxFilter } },
     };
 
-    void runOneSecond (TarvexAudioProcessor& p, double rate, int block)
+    void runFrames (TarvexAudioProcessor& p, int frames, int block)
     {
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
 
-        for (int done = 0; done < (int) rate; done += block)
+        for (int done = 0; done < frames; done += block)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int n = 0; n < block; ++n)
@@ -81,11 +82,33 @@ namespace
         p->prepareToPlay (rate, block);
         const double prepared = heapMegabytes() - base;
 
-        runOneSecond (*p, rate, block);
+        runFrames (*p, (int) rate, block);
         const double played = heapMegabytes() - base;
 
-        std::printf ("  %6.0f Hz  %-46s constructed %6.1f MB  prepared %6.1f MB  after 1 s %6.1f MB\n",
-                     rate, layout.name, constructed, prepared, played);
+        // Every slot tried with every unit type, then the layout chosen again:
+        // what was tried and left gives its buffers back.
+        FXType chosen[12];
+
+        for (int k = 0; k < 12; ++k)
+            chosen[k] = p->getSlotType (k / 4, k % 4);
+
+        for (int k = 0; k < 12; ++k)
+        {
+            for (int type = 0; type < numFXTypes; ++type)
+            {
+                p->setSlotType (k / 4, k % 4, type, false);
+                runFrames (*p, 2 * block, block);
+            }
+
+            p->setSlotType (k / 4, k % 4, chosen[k], false);
+            runFrames (*p, 2 * block, block);
+        }
+
+        p->setSlotType (0, 0, chosen[0], false);
+        const double browsed = heapMegabytes() - base;
+
+        std::printf ("  %6.0f Hz  %-46s constructed %5.1f MB  prepared %5.1f MB  after 1 s %5.1f MB  after trying every unit %5.1f MB\n",
+                     rate, layout.name, constructed, prepared, played, browsed);
     }
 }
 
