@@ -376,7 +376,8 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     auto& postRack = *racks[rackPost];
 
     // The Pre and Post racks run whole pieces of the block; the delay (with
-    // the Loop rack inside its feedback path) runs frame by frame between them.
+    // the Loop rack inside its feedback path) runs between them, frame by
+    // frame while its settings move, else a piece at a time.
     for (int start = 0; start < numFrames; start += FXRack::maxPieceFrames)
     {
         const int count = juce::jmin (FXRack::maxPieceFrames, numFrames - start);
