@@ -51,6 +51,9 @@ struct GainComputer : SoftKneeCurve
     /** Levels below this (and silence) are left alone. */
     static constexpr float minimumLevel = 1.1920929e-7f;
 
+    /** Levels below this linear value pass unchanged too. */
+    float getQuietLevel() const noexcept { return quietBelow; }
+
 private:
     float gainDecibelsOfLoudLevel (float level) const noexcept;
     float applyToLoudSample (float x, float level) const noexcept;
@@ -82,6 +85,27 @@ public:
             const float y = channelComputers[c].apply (frame[c]);
             frame[c] = std::isfinite (y) ? y : 0.0f; // never passes an infinity or NaN
         }
+    }
+
+    /** processFrame on lanes 0 (left) and 1 (right) of a frame, with the same
+        results; lanes 2 and 3 of the result are undefined. */
+    SimdFloat4 processPair (const SimdFloat4& frame, float thresholdDb) noexcept
+    {
+        channelComputers[0].setThreshold (thresholdDb);
+        channelComputers[1].setThreshold (thresholdDb);
+
+        // Both channels below the knee (most frames): each passes unchanged,
+        // or as silence where it is NaN.
+        const __m128 level = simdAbs (frame).v;
+        const __m128 quietBelow = _mm_setr_ps (channelComputers[0].getQuietLevel(), channelComputers[1].getQuietLevel(), 0.0f, 0.0f);
+        const __m128 quiet = _mm_or_ps (_mm_cmpnge_ps (level, _mm_set1_ps (GainComputer::minimumLevel)), _mm_cmplt_ps (level, quietBelow));
+
+        if ((_mm_movemask_ps (quiet) & 3) == 3)
+            return _mm_and_ps (frame.v, _mm_cmpord_ps (frame.v, frame.v));
+
+        float pair[2] = { frame.lane0(), frame.lane1() };
+        processFrame (pair, thresholdDb);
+        return SimdFloat4 (pair[0], pair[1], 0.0f, 0.0f);
     }
 
     /** The fixed 10 dB computer, used on the delay line's feedback. */

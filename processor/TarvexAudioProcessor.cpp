@@ -427,17 +427,8 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         postRack.process (wet, count);
 
-        for (int i = 0; i < count; ++i)
+        const auto write = [&] (int n, const float left, const float right)
         {
-            float limited[2] = { wet[i].lane0(), wet[i].lane1() };
-            outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
-
-            const float m = mixRamp.getNextValue();
-            const float dryL = dry[i].lane0(), dryR = dry[i].lane1();
-            const float left = (1.0f - m) * dryL + m * limited[0];
-            const float right = (1.0f - m) * dryR + m * limited[1];
-            const int n = start + i;
-
             if (outR != nullptr)
             {
                 outL[n] = left;
@@ -446,6 +437,33 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             else
             {
                 outL[n] = 0.5f * (left + right); // a mono output carries both channels
+            }
+        };
+
+        if (! thresholdRamp.isRamping() && ! mixRamp.isRamping())
+        {
+            // Threshold and mix hold for the piece: both channels in one pass.
+            const float threshold = thresholdRamp.getNextValue();
+            const float m = mixRamp.getNextValue();
+            const SimdFloat4 dryGain (1.0f - m), wetGain (m);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const SimdFloat4 mixed = dryGain * dry[i] + wetGain * outputLimiter.processPair (wet[i], threshold);
+                write (start + i, mixed.lane0(), mixed.lane1());
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                float limited[2] = { wet[i].lane0(), wet[i].lane1() };
+                outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
+
+                const float m = mixRamp.getNextValue();
+                const float left = (1.0f - m) * dry[i].lane0() + m * limited[0];
+                const float right = (1.0f - m) * dry[i].lane1() + m * limited[1];
+                write (start + i, left, right);
             }
         }
     }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 //==============================================================================
@@ -168,6 +170,34 @@ TEST (OutputLimiter, SamplesAboveTheKneeComeOutAtTheThreshold)
         limiter.processFrame (frame, row.threshold);
         EXPECT_NEAR (frame[0], row.expected, 1e-5f) << row.threshold << " dB, " << row.input;
         EXPECT_EQ (frame[0], frame[1]);
+    }
+}
+
+TEST (OutputLimiter, BothChannelsInOnePassGiveTheSameBitsAsTheFrame)
+{
+    // Values on both sides of the knee's start, of the minimum level, and
+    // non-finite ones, in every pairing of left and right.
+    const float quiet = GainComputer (-6.0f, 3.0f).getQuietLevel();
+    const float values[] = { 0.0f, -0.0f, 1.0e-40f, 1.1920929e-7f, 1.0e-7f, 0.25f, -0.5f, quiet,
+                             std::nextafter (quiet, 0.0f), std::nextafter (quiet, 1.0f), 0.9f, -1.7f, 40.0f,
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN() };
+
+    for (const float threshold : { -6.0f, -20.0f, 0.0f })
+    {
+        OutputLimiter pairLimiter, frameLimiter;
+
+        for (const float left : values)
+        {
+            for (const float right : values)
+            {
+                const SimdFloat4 pair = pairLimiter.processPair (SimdFloat4 (left, right, 7.0f, -7.0f), threshold);
+                float frame[2] = { left, right };
+                frameLimiter.processFrame (frame, threshold);
+                const float got[2] = { pair.lane0(), pair.lane1() };
+                EXPECT_EQ (0, std::memcmp (got, frame, sizeof (got))) << threshold << " dB: " << left << ", " << right;
+            }
+        }
     }
 }
 
