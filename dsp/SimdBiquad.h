@@ -74,11 +74,7 @@ struct SimdBiquadCoefficients
     static SimdBiquadCoefficients makeLowShelf (const SimdFloat4& sampleRate, const SimdFloat4& frequency,
                                                 const SimdFloat4& q, const SimdFloat4& gain) noexcept
     {
-        SimdFloat4 s, c;
-        simdSinCos (twoPi() * frequency / sampleRate, s, c);
-        const SimdFloat4 A = simdSqrt (gain);
-        const SimdFloat4 beta = s * simdSqrt (A) / q;
-        const SimdFloat4 ap1 = A + 1.0f, am1 = A - 1.0f;
+        const auto [A, c, beta, ap1, am1] = shelfTerms (sampleRate, frequency, q, gain);
         const SimdFloat4 h = 1.0f / (ap1 + am1 * c + beta);
         return { A * (ap1 - am1 * c + beta) * h,
                  2.0f * A * (am1 - ap1 * c) * h,
@@ -90,11 +86,7 @@ struct SimdBiquadCoefficients
     static SimdBiquadCoefficients makeHighShelf (const SimdFloat4& sampleRate, const SimdFloat4& frequency,
                                                  const SimdFloat4& q, const SimdFloat4& gain) noexcept
     {
-        SimdFloat4 s, c;
-        simdSinCos (twoPi() * frequency / sampleRate, s, c);
-        const SimdFloat4 A = simdSqrt (gain);
-        const SimdFloat4 beta = s * simdSqrt (A) / q;
-        const SimdFloat4 ap1 = A + 1.0f, am1 = A - 1.0f;
+        const auto [A, c, beta, ap1, am1] = shelfTerms (sampleRate, frequency, q, gain);
         const SimdFloat4 h = 1.0f / (ap1 - am1 * c + beta);
         return { A * (ap1 + am1 * c + beta) * h,
                  -2.0f * A * (am1 + ap1 * c) * h,
@@ -134,6 +126,21 @@ private:
 
     /** The float nearest the square root of 2 (what sqrtf (2) gives). */
     static SimdFloat4 sqrtTwo() noexcept { return SimdFloat4 (1.41421354f); }
+
+    struct ShelfTerms
+    {
+        SimdFloat4 A, c, beta, ap1, am1;
+    };
+
+    /** What both shelves share: A = sqrt (gain), cos w, the slope term and A +- 1. */
+    static ShelfTerms shelfTerms (const SimdFloat4& sampleRate, const SimdFloat4& frequency,
+                                  const SimdFloat4& q, const SimdFloat4& gain) noexcept
+    {
+        SimdFloat4 s, c;
+        simdSinCos (twoPi() * frequency / sampleRate, s, c);
+        const SimdFloat4 A = simdSqrt (gain);
+        return { A, c, s * simdSqrt (A) / q, A + 1.0f, A - 1.0f };
+    }
 
     static SimdBiquadCoefficients lowPassFrom (const SimdFloat4& n, const SimdFloat4& k) noexcept
     {
