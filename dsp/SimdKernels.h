@@ -138,64 +138,55 @@ inline const SimdFloat4 simdLn10 = simdLog (SimdFloat4 (10.0f));
 
 inline SimdFloat4 simdLog10 (const SimdFloat4& x) noexcept { return simdLog (x) / simdLn10; }
 
+namespace SimdMathDetail
+{
+    /** Picks the sine from the reduced polynomials by the octant j and applies the input's sign. */
+    inline __m128 sineFromReduced (__m128 inputSign, __m128i j, __m128 s, __m128 c) noexcept
+    {
+        const __m128 swapSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (j, pi (4)), 29));
+        const __m128 polyMask = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, pi (2)), _mm_setzero_si128()));
+        const __m128 y = _mm_add_ps (_mm_and_ps (polyMask, s), _mm_andnot_ps (polyMask, c));
+        return _mm_xor_ps (y, _mm_xor_ps (inputSign, swapSign));
+    }
+
+    /** Picks the cosine from the reduced polynomials by the octant j (cosine is even: no input sign). */
+    inline __m128 cosineFromReduced (__m128i j, __m128 s, __m128 c) noexcept
+    {
+        j = _mm_sub_epi32 (j, pi (2));
+        const __m128 signBit = _mm_castsi128_ps (_mm_slli_epi32 (_mm_andnot_si128 (j, pi (4)), 29));
+        const __m128 polyMask = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, pi (2)), _mm_setzero_si128()));
+        const __m128 y = _mm_add_ps (_mm_and_ps (polyMask, s), _mm_andnot_ps (polyMask, c));
+        return _mm_xor_ps (y, signBit);
+    }
+} // namespace SimdMathDetail
+
 inline SimdFloat4 simdSin (const SimdFloat4& in) noexcept
 {
     using namespace SimdMathDetail;
-    __m128 signBit = _mm_and_ps (in.v, signMask());
-    const __m128 a = _mm_andnot_ps (signMask(), in.v);
-
     __m128i j;
     __m128 s, c;
-    reduceAndEvaluate (a, j, s, c);
-
-    const __m128 swapSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (j, pi (4)), 29));
-    const __m128 polyMask = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, pi (2)), _mm_setzero_si128()));
-    signBit = _mm_xor_ps (signBit, swapSign);
-
-    const __m128 y = _mm_add_ps (_mm_and_ps (polyMask, s), _mm_andnot_ps (polyMask, c));
-    return _mm_xor_ps (y, signBit);
+    reduceAndEvaluate (_mm_andnot_ps (signMask(), in.v), j, s, c);
+    return sineFromReduced (_mm_and_ps (in.v, signMask()), j, s, c);
 }
 
 inline SimdFloat4 simdCos (const SimdFloat4& in) noexcept
 {
     using namespace SimdMathDetail;
-    const __m128 a = _mm_andnot_ps (signMask(), in.v);
-
     __m128i j;
     __m128 s, c;
-    reduceAndEvaluate (a, j, s, c);
-
-    j = _mm_sub_epi32 (j, pi (2));
-    const __m128 signBit = _mm_castsi128_ps (_mm_slli_epi32 (_mm_andnot_si128 (j, pi (4)), 29));
-    const __m128 polyMask = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, pi (2)), _mm_setzero_si128()));
-
-    const __m128 y = _mm_add_ps (_mm_and_ps (polyMask, s), _mm_andnot_ps (polyMask, c));
-    return _mm_xor_ps (y, signBit);
+    reduceAndEvaluate (_mm_andnot_ps (signMask(), in.v), j, s, c);
+    return cosineFromReduced (j, s, c);
 }
 
 /** Sine and cosine from one argument reduction. */
 inline void simdSinCos (const SimdFloat4& in, SimdFloat4& sinOut, SimdFloat4& cosOut) noexcept
 {
     using namespace SimdMathDetail;
-    __m128 sinSign = _mm_and_ps (in.v, signMask());
-    const __m128 a = _mm_andnot_ps (signMask(), in.v);
-
     __m128i j;
     __m128 s, c;
-    reduceAndEvaluate (a, j, s, c);
-
-    const __m128 swapSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (j, pi (4)), 29));
-    const __m128 sinPolyMask = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j, pi (2)), _mm_setzero_si128()));
-    sinSign = _mm_xor_ps (sinSign, swapSign);
-
-    const __m128i j2 = _mm_sub_epi32 (j, pi (2));
-    const __m128 cosSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_andnot_si128 (j2, pi (4)), 29));
-    const __m128 cosPolyMask = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (j2, pi (2)), _mm_setzero_si128()));
-
-    const __m128 ys = _mm_add_ps (_mm_and_ps (sinPolyMask, s), _mm_andnot_ps (sinPolyMask, c));
-    const __m128 yc = _mm_add_ps (_mm_and_ps (cosPolyMask, s), _mm_andnot_ps (cosPolyMask, c));
-    sinOut = _mm_xor_ps (ys, sinSign);
-    cosOut = _mm_xor_ps (yc, cosSign);
+    reduceAndEvaluate (_mm_andnot_ps (signMask(), in.v), j, s, c);
+    sinOut = sineFromReduced (_mm_and_ps (in.v, signMask()), j, s, c);
+    cosOut = cosineFromReduced (j, s, c);
 }
 
 inline SimdFloat4 simdTan (const SimdFloat4& x) noexcept
