@@ -49,7 +49,7 @@ namespace
 TEST (EditorBindings, KnobDragIsOneGestureWithAWritePerStep)
 {
     BindingFixture f;
-    setHostValue (f.processor, ParameterLayout::modulationFreq, 0.125f);
+    setParameter (f.processor, ParameterLayout::modulationFreq, 0.125f);
     f.tick();
     f.host.clear();
 
@@ -79,7 +79,7 @@ TEST (EditorBindings, KnobDragIsOneGestureWithAWritePerStep)
         EXPECT_NEAR (f.host.events[i].v, 0.125f + 0.0375f * (float) i, 1.0e-5f);
     }
 
-    EXPECT_NEAR (hostValue (f.processor, ParameterLayout::modulationFreq), 0.275f, 1.0e-5f);
+    EXPECT_NEAR (getParameter (f.processor, ParameterLayout::modulationFreq), 0.275f, 1.0e-5f);
     EXPECT_TRUE (f.host.gesturesBalanced());
 }
 
@@ -96,7 +96,7 @@ TEST (EditorBindings, DoubleClickReturnsAKnobToItsDefaultInAGesture)
                             Row { ParameterLayout::modulationFreq, 0.125f } })
     {
         BindingFixture f;
-        setHostValue (f.processor, row.index, 0.9f);
+        setParameter (f.processor, row.index, 0.9f);
         f.tick();
         f.host.clear();
 
@@ -126,8 +126,8 @@ TEST (EditorBindings, WheelWritesWithoutGestureAndLeavesTheReadoutHidden)
 TEST (EditorBindings, SyncClickWritesTheConvertedTimeInItsOwnGestureFirst)
 {
     BindingFixture f;
-    setHostValue (f.processor, ParameterLayout::sync, 0.0f);
-    setHostValue (f.processor, ParameterLayout::time, 500.0f / 4000.0f);
+    setParameter (f.processor, ParameterLayout::sync, 0.0f);
+    setParameter (f.processor, ParameterLayout::time, 500.0f / 4000.0f);
     f.tick();
     EXPECT_FALSE (f.editor->getDelayTimeSlider().isSynced());
     f.host.clear();
@@ -156,7 +156,7 @@ TEST (EditorBindings, ToggleBoxesWriteTheirParameterWithoutReadout)
     for (auto index : { ParameterLayout::freeze, ParameterLayout::freezeMode, ParameterLayout::feedbackMode })
     {
         BindingFixture f;
-        setHostValue (f.processor, index, 0.0f);
+        setParameter (f.processor, index, 0.0f);
         f.tick();
         f.host.clear();
 
@@ -188,7 +188,7 @@ TEST (EditorBindings, SliderDragIsOneGesture)
 TEST (EditorBindings, ChoosingAUnitWritesTypeAndSevenParametersEachInItsOwnGesture)
 {
     BindingFixture f;
-    setHostValue (f.processor, ParameterLayout::slotBypass (2, 3), 0.0f);
+    setParameter (f.processor, ParameterLayout::slotBypass (2, 3), 0.0f);
     f.tick();
     f.host.clear();
 
@@ -222,12 +222,12 @@ TEST (EditorBindings, SwappingTwoSlotsSwapsTypesAndValues)
 
     for (int p = 0; p < 6; ++p)
     {
-        setHostValue (f.processor, 38 + p, 0.1f * (float) p);
-        setHostValue (f.processor, 44 + p, 0.05f + 0.1f * (float) p);
+        setParameter (f.processor, 38 + p, 0.1f * (float) p);
+        setParameter (f.processor, 44 + p, 0.05f + 0.1f * (float) p);
     }
 
-    setHostValue (f.processor, 62, 1.0f);
-    setHostValue (f.processor, 63, 0.0f);
+    setParameter (f.processor, 62, 1.0f);
+    setParameter (f.processor, 63, 0.0f);
     f.tick();
     f.host.clear();
 
@@ -299,16 +299,16 @@ TEST (EditorBindings, HostSideChangesShowAfterOnePollAndWriteNothingBack)
 
     // A state saved by another instance with other values, units and view settings.
     TarvexAudioProcessor other;
-    setHostValue (other, ParameterLayout::mix, 0.8f);
-    setHostValue (other, ParameterLayout::sync, 1.0f);
-    setHostValue (other, ParameterLayout::time, 0.65f);
-    setHostValue (other, ParameterLayout::feedback, 0.3f);
-    setHostValue (other, ParameterLayout::freezeMode, 1.0f);
-    setHostValue (other, ParameterLayout::feedbackMode, 1.0f);
+    setParameter (other, ParameterLayout::mix, 0.8f);
+    setParameter (other, ParameterLayout::sync, 1.0f);
+    setParameter (other, ParameterLayout::time, 0.65f);
+    setParameter (other, ParameterLayout::feedback, 0.3f);
+    setParameter (other, ParameterLayout::freezeMode, 1.0f);
+    setParameter (other, ParameterLayout::feedbackMode, 1.0f);
     other.setSlotType (0, 1, fxChorus, false);
     other.setSlotType (2, 3, fxFilter, false);
-    setHostValue (other, ParameterLayout::slotParameter (0, 1, 1), 0.7f);
-    setHostValue (other, ParameterLayout::slotBypass (0, 1), 1.0f);
+    setParameter (other, ParameterLayout::slotParameter (0, 1, 1), 0.7f);
+    setParameter (other, ParameterLayout::slotBypass (0, 1), 1.0f);
     other.compactView = 1;
     other.selectedRack = 2;
     other.mixLock = 1;
@@ -373,8 +373,8 @@ TEST (EditorBindings, MixLockButtonWritesTheSettingOnly)
 TEST (EditorBindings, SyncedSliderShowsItsDivisionFromTheStart)
 {
     TarvexAudioProcessor processor;
-    setHostValue (processor, ParameterLayout::sync, 1.0f);
-    setHostValue (processor, ParameterLayout::time, 0.65f);
+    setParameter (processor, ParameterLayout::sync, 1.0f);
+    setParameter (processor, ParameterLayout::time, 0.65f);
     TarvexAudioProcessorEditor editor (processor);
 
     EXPECT_TRUE (editor.getDelayTimeSlider().isSynced());
@@ -389,9 +389,9 @@ TEST (EditorBindings, PresetDataGoesThroughTheProcessor)
     ASSERT_NE (body, nullptr);
     EXPECT_EQ (body->getSize(), 424u);
 
-    setHostValue (f.processor, ParameterLayout::feedback, 0.9f);
+    setParameter (f.processor, ParameterLayout::feedback, 0.9f);
     f.editor->setPresetState (body->getData(), (int) body->getSize());
-    EXPECT_NE (hostValue (f.processor, ParameterLayout::feedback), 0.9f);
+    EXPECT_NE (getParameter (f.processor, ParameterLayout::feedback), 0.9f);
     EXPECT_EQ (f.editor->getEditorComponent(), f.editor.get());
 }
 
@@ -401,12 +401,12 @@ TEST (EditorBindings, APresetPickedInTheEditorTellsTheHostEveryValueItChanged)
     auto body = f.editor->getPresetState();
     ASSERT_NE (body, nullptr);
 
-    setHostValue (f.processor, ParameterLayout::feedback, 0.9f);
+    setParameter (f.processor, ParameterLayout::feedback, 0.9f);
     const float feedbackInPreset = [&]
     {
         TarvexAudioProcessor other;
         other.readStateChunk (body->getData(), (int) body->getSize(), true);
-        return hostValue (other, ParameterLayout::feedback);
+        return getParameter (other, ParameterLayout::feedback);
     }();
 
     f.host.clear();

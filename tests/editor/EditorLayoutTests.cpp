@@ -301,16 +301,16 @@ TEST (EditorLayout, TheRacksShowTheProcessorsUnitsFromTheStart)
 TEST (EditorLayout, StartingTextsOfTheToggleBoxes)
 {
     TarvexAudioProcessor processor;
-    setHostValue (processor, ParameterLayout::freezeMode, 0.0f);
-    setHostValue (processor, ParameterLayout::feedbackMode, 0.0f);
+    setParameter (processor, ParameterLayout::freezeMode, 0.0f);
+    setParameter (processor, ParameterLayout::feedbackMode, 0.0f);
     TarvexAudioProcessorEditor editor (processor);
     editor.timerCallback();
 
     EXPECT_EQ (editor.getFreezeModeBox().getText(), "POST");
     EXPECT_EQ (editor.getFeedbackModeBox().getText(), "NORM");
 
-    setHostValue (processor, ParameterLayout::freezeMode, 1.0f);
-    setHostValue (processor, ParameterLayout::feedbackMode, 1.0f);
+    setParameter (processor, ParameterLayout::freezeMode, 1.0f);
+    setParameter (processor, ParameterLayout::feedbackMode, 1.0f);
     editor.timerCallback();
     EXPECT_EQ (editor.getFreezeModeBox().getText(), "PRE");
     EXPECT_EQ (editor.getFeedbackModeBox().getText(), "DIRECT");

@@ -11,6 +11,7 @@
 
 #include "EditorTestSupport.h"
 #include "support/HostEvent.h"
+#include "support/TestProcessor.h"
 
 #include <editor/TarvexAudioProcessorEditor.h>
 #include <processor/TarvexAudioProcessor.h>
@@ -70,29 +71,6 @@ namespace EditorTests
             return true;
         }
 
-        /** The writes only (no gestures). */
-        std::vector<HostEvent> writes() const
-        {
-            std::vector<HostEvent> result;
-
-            for (const auto& e : events)
-                if (e.kind == HostEvent::value)
-                    result.push_back (e);
-
-            return result;
-        }
-
-        /** The events with the values left out of the comparison (kinds and indices). */
-        std::vector<std::pair<int, int>> shape() const
-        {
-            std::vector<std::pair<int, int>> result;
-
-            for (const auto& e : events)
-                result.emplace_back ((int) e.kind, e.index);
-
-            return result;
-        }
-
         void clear() { events.clear(); }
 
         std::vector<HostEvent> events;
@@ -141,35 +119,11 @@ namespace EditorTests
         click (c, c.getLocalBounds().toFloat().getCentre());
     }
 
-    inline void setHostValue (TarvexAudioProcessor& p, int index, float value)
-    {
-        static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (index))->setValue (value);
-    }
-
-    inline float hostValue (TarvexAudioProcessor& p, int index)
-    {
-        return static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (index))->getValue();
-    }
-
-    /** The bounds of a component in the editor's content (the editor's own coordinates). */
-    inline juce::Rectangle<int> boundsInEditor (juce::Component& editor, juce::Component& c)
-    {
-        return editor.getLocalArea (c.getParentComponent(), c.getBounds());
-    }
-
     /** A processor and its editor, opened as a host opens it. */
     struct EditorFixture
     {
         EditorFixture()
         {
-            editor = std::make_unique<TarvexAudioProcessorEditor> (processor);
-        }
-
-        ~EditorFixture() { editor.reset(); }
-
-        void reopen()
-        {
-            editor.reset();
             editor = std::make_unique<TarvexAudioProcessorEditor> (processor);
         }
 

@@ -188,14 +188,10 @@ TEST_F (PresetPanel, CategoryPresetAndArrows)
     EXPECT_EQ (host.getOpenGestures(), 0);
 }
 
-// Save As with a name typed on the keyboard, then that preset deleted.
-// Under a window manager (the default of run-window-tests.sh) the typed keys
-// do not reach the name field: the click that opens the dialogue also makes
-// the window manager focus the host's window, and when the keyboard focus
-// comes back to the plug-in's window the plug-in's editor hands it to
-// another component than the field. Without a window manager
-// (TARVEX_WINDOW_WM=none) the test passes. Disabled until the field keeps
-// the keyboard in a managed window.
+// Save As with a name typed on the keyboard, then that preset deleted. Under
+// a window manager the click that opens the dialogue also makes the window
+// manager focus the host's window; the name field must still get the typed
+// keys once the focus comes back to the plug-in's window.
 TEST_F (PresetPanel, SaveAsWithATypedNameThenDelete)
 {
     openEditor();
@@ -272,10 +268,8 @@ TEST_F (PresetPanel, SaveAsWithATypedNameThenDelete)
     EXPECT_EQ (host.getOpenGestures(), 0);
 }
 
-// A preset picked in the panel sets the plug-in's parameters without telling
-// the host, whose view of them stays at the old values (the processor loads
-// presets with plain writes, and neither a value notification nor a request
-// to re-read the parameters reaches the host). Disabled until that is mended.
+// A preset picked in the panel tells the host every value it changed, so the
+// host's view of the parameters follows the preset.
 TEST_F (PresetPanel, HostSeesTheValuesOfAPresetPickedInThePanel)
 {
     openEditor();
