@@ -68,7 +68,7 @@ private:
 /**
     A sample-by-sample soft-knee limiter with no look-ahead, attack or
     release: each sample's gain depends only on that sample. The processor
-    limits its wet signal with the channel computers; the delay line limits its
+    limits its wet signal with its own computer; the delay line limits its
     feedback with the fixed 10 dB computer.
 */
 class OutputLimiter
@@ -79,10 +79,11 @@ public:
     /** Limits frame[0] (left) and frame[1] (right) to thresholdDb. */
     void processFrame (float* frame, float thresholdDb) noexcept
     {
+        computer.setThreshold (thresholdDb);
+
         for (int c = 0; c < 2; ++c)
         {
-            channelComputers[c].setThreshold (thresholdDb);
-            const float y = channelComputers[c].apply (frame[c]);
+            const float y = computer.apply (frame[c]);
             frame[c] = std::isfinite (y) ? y : 0.0f; // never passes an infinity or NaN
         }
     }
@@ -91,17 +92,16 @@ public:
         results; lanes 2 and 3 of the result are undefined. */
     SimdFloat4 processPair (const SimdFloat4& frame, float thresholdDb) noexcept
     {
-        channelComputers[0].setThreshold (thresholdDb);
-        channelComputers[1].setThreshold (thresholdDb);
+        computer.setThreshold (thresholdDb);
 
         // Both channels below the knee (most frames): each passes unchanged,
-        // or as silence where it is NaN.
+        // or as silence where it is NaN (an infinity is never below the knee).
         const __m128 level = simdAbs (frame).v;
-        const __m128 quietBelow = _mm_setr_ps (channelComputers[0].getQuietLevel(), channelComputers[1].getQuietLevel(), 0.0f, 0.0f);
-        const __m128 quiet = _mm_or_ps (_mm_cmpnge_ps (level, _mm_set1_ps (GainComputer::minimumLevel)), _mm_cmplt_ps (level, quietBelow));
+        const __m128 quiet = _mm_or_ps (_mm_cmpnge_ps (level, _mm_set1_ps (GainComputer::minimumLevel)),
+                                        _mm_cmplt_ps (level, _mm_set1_ps (computer.getQuietLevel())));
 
         if ((_mm_movemask_ps (quiet) & 3) == 3)
-            return _mm_and_ps (frame.v, _mm_cmpord_ps (frame.v, frame.v));
+            return simdZeroNonFinite (frame);
 
         float pair[2] = { frame.lane0(), frame.lane1() };
         processFrame (pair, thresholdDb);
@@ -116,6 +116,6 @@ public:
 
 private:
     GainComputer fixedComputer;
-    GainComputer channelComputers[2];
+    GainComputer computer; // both channels share the threshold, and nothing else is kept
     float sampleRate = 44100.0f;
 };

@@ -25,13 +25,34 @@ namespace
         const SimdFloat4 e = simdExp (two * x);
         return (e - one) / (e + one);
     }
+
+    /** The feedback filters on one frame; a result out of range for them
+        starts their state afresh and is silence. */
+    inline SimdFloat4 filterOrSilence (SimdBiquad& highPass, SimdBiquad& lowPass, const SimdFloat4& x) noexcept
+    {
+        SimdFloat4 y = lowPass.processSample (highPass.processSample (x));
+
+        if (! simdAllFinite (y))
+        {
+            highPass.reset();
+            lowPass.reset();
+            y = SimdFloat4();
+        }
+
+        return y;
+    }
+
+    /** Left and right limited by the fixed feedback computer, the other lanes silent. */
+    inline SimdFloat4 limitPair (const GainComputer& computer, const SimdFloat4& x) noexcept
+    {
+        return SimdFloat4 (computer.apply (x.lane0()), computer.apply (x.lane1()), 0.0f, 0.0f);
+    }
 }
 
 VMInsertsDelayLine::VMInsertsDelayLine()
 {
     freezeGain.setRampLength (1024);
     timeRamp.setRampLength (256);
-    saturatedZero = saturate (SimdFloat4());
 }
 
 VMInsertsDelayLine::~VMInsertsDelayLine()
@@ -286,17 +307,7 @@ SimdFloat4 VMInsertsDelayLine::processFrame (const SimdFloat4& in) noexcept
 
 inline SimdFloat4 VMInsertsDelayLine::filterFeedback (const SimdFloat4& out) noexcept
 {
-    SimdFloat4 feedback = lowPass.processSample (highPass.processSample (out));
-
-    if (! simdAllFinite (feedback))
-    {
-        // Out of range for the filters: their state starts afresh, the frame is silence.
-        highPass.reset();
-        lowPass.reset();
-        feedback = SimdFloat4();
-    }
-
-    return feedback;
+    return filterOrSilence (highPass, lowPass, out);
 }
 
 inline void VMInsertsDelayLine::advanceFrame (const SimdFloat4& feedback) noexcept
@@ -307,8 +318,7 @@ inline void VMInsertsDelayLine::advanceFrame (const SimdFloat4& feedback) noexce
     if (++writeIndex >= size)
         writeIndex = 0;
 
-    const auto& computer = feedbackLimiter.getFixedComputer();
-    previousFeedback = SimdFloat4 (computer.apply (feedback.lane0()), computer.apply (feedback.lane1()), 0.0f, 0.0f);
+    previousFeedback = limitPair (feedbackLimiter.getFixedComputer(), feedback);
 }
 
 void VMInsertsDelayLine::flushPendingWrite() noexcept
@@ -336,8 +346,9 @@ void VMInsertsDelayLine::saturateInto (const SimdFloat4* sums, int count, int st
         if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (upper, _mm_setzero_si128())) == 0xffff)
         {
             const SimdFloat4 both = saturate (SimdFloat4 (_mm_movelh_ps (first.v, second.v)));
-            buffer[index] = SimdFloat4 (_mm_movelh_ps (both.v, saturatedZero.v));
-            buffer[next] = SimdFloat4 (_mm_movehl_ps (saturatedZero.v, both.v));
+            // tanh (+0) is +0, so the upper lanes stay +0.
+            buffer[index] = SimdFloat4 (_mm_movelh_ps (both.v, _mm_setzero_ps()));
+            buffer[next] = SimdFloat4 (_mm_movehl_ps (_mm_setzero_ps(), both.v));
         }
         else
         {
@@ -418,23 +429,14 @@ void VMInsertsDelayLine::runWhole (SimdFloat4* frames, int count) noexcept
 
         for (int i = 0; i < count; ++i)
         {
-            SimdFloat4 y = lp.processSample (hp.processSample (frames[i]));
-
-            if (! simdAllFinite (y))
-            {
-                hp.reset();
-                lp.reset();
-                y = SimdFloat4();
-            }
-
+            const SimdFloat4 y = filterOrSilence (hp, lp, frames[i]);
             runSums[i] = runSums[i] + fed * gain;
-            fed = SimdFloat4 (computer.apply (y.lane0()), computer.apply (y.lane1()), 0.0f, 0.0f);
+            fed = limitPair (computer, y);
         }
 
-        highPass.s1 = hp.s1;
-        highPass.s2 = hp.s2;
-        lowPass.s1 = lp.s1;
-        lowPass.s2 = lp.s2;
+        // The coefficients do not change within a run: the copies hold only newer state.
+        highPass = hp;
+        lowPass = lp;
         previousFeedback = fed;
     }
 

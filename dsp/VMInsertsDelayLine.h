@@ -129,7 +129,6 @@ private:
     // belong at pendingStart and the frames after it.
     static constexpr int maxPendingWrites = 16;
     SimdFloat4 pendingSums[maxPendingWrites];
-    SimdFloat4 saturatedZero;
     int pendingStart = 0;
     int pendingCount = 0;
 

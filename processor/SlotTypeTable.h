@@ -66,9 +66,6 @@ public:
         return {};
     }
 
-    /** Returns the changed flag and clears it. */
-    bool takeChanged (int rack, int slot) noexcept { return take (rack, slot).changed; }
-
 private:
     static constexpr int changedBit = 0x10000;
     static constexpr int typeMask = 0xffff;

@@ -20,9 +20,11 @@ namespace
 {
     namespace PL = ParameterLayout;
 
-    inline float finiteOrSilence (float x) noexcept
+    /** The rate the engine runs at: the host's, but never below 44.1 kHz, and
+        44.1 kHz where the host gives none or an invalid one. */
+    inline double engineRate (double hostRate) noexcept
     {
-        return std::isfinite (x) ? x : 0.0f;
+        return (std::isfinite (hostRate) && hostRate > 44100.0) ? hostRate : 44100.0;
     }
 }
 
@@ -201,7 +203,7 @@ void TarvexAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     const juce::ScopedLock selection (selectionLock);
     const juce::ScopedLock sl (getCallbackLock());
 
-    const double r = (std::isfinite (sampleRate) && sampleRate > 44100.0) ? sampleRate : 44100.0;
+    const double r = engineRate (sampleRate);
     const float rf = (float) r;
 
     delayLine.setBufferSize ((int) (r * (double) 8.1f));
@@ -343,8 +345,7 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int ch = numIn; ch < numOut; ++ch)
         buffer.clear (ch, 0, numFrames);
 
-    const double hostRate = getSampleRate();
-    const double rate = (std::isfinite (hostRate) && hostRate > 44100.0) ? hostRate : 44100.0;
+    const double rate = engineRate (getSampleRate());
     const float rateF = (float) rate;
 
     delayLine.setSampleRate (rateF);
@@ -388,8 +389,7 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         {
             // An infinity or NaN from the host is silence, in the dry path too.
             const int n = start + i;
-            dry[i] = SimdFloat4 (inL != nullptr ? finiteOrSilence (inL[n]) : 0.0f,
-                                 inR != nullptr ? finiteOrSilence (inR[n]) : 0.0f, 0.0f, 0.0f);
+            dry[i] = simdZeroNonFinite (SimdFloat4 (inL != nullptr ? inL[n] : 0.0f, inR != nullptr ? inR[n] : 0.0f, 0.0f, 0.0f));
             wet[i] = dry[i];
         }
 
@@ -457,13 +457,10 @@ void TarvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         {
             for (int i = 0; i < count; ++i)
             {
-                float limited[2] = { wet[i].lane0(), wet[i].lane1() };
-                outputLimiter.processFrame (limited, thresholdRamp.getNextValue());
-
+                const SimdFloat4 limited = outputLimiter.processPair (wet[i], thresholdRamp.getNextValue());
                 const float m = mixRamp.getNextValue();
-                const float left = (1.0f - m) * dry[i].lane0() + m * limited[0];
-                const float right = (1.0f - m) * dry[i].lane1() + m * limited[1];
-                write (start + i, left, right);
+                const SimdFloat4 mixed = SimdFloat4 (1.0f - m) * dry[i] + SimdFloat4 (m) * limited;
+                write (start + i, mixed.lane0(), mixed.lane1());
             }
         }
     }
@@ -600,7 +597,8 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
             setParameterQuietly (PL::feedbackMode, chunk.feedbackMode);
         }
 
-        applyTimeFromParameters (true);
+        // A synced time jumps to its length at once; a free one glides there.
+        applyDelayTime (engineRate (getSampleRate()), parameterValue (PL::sync) >= 0.5f);
     }
 
     // The current preset, found again by its name hashes; none without them.
@@ -608,21 +606,6 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
         presetLibrary.markCurrentPresetInvalid();
 
     sendChangeMessage();
-}
-
-void TarvexAudioProcessor::applyTimeFromParameters (bool snapSynced) noexcept
-{
-    const float time = parameterValue (PL::time);
-
-    if (parameterValue (PL::sync) >= 0.5f)
-    {
-        const double rate = juce::jmax (getSampleRate(), 44100.0);
-        delayLine.setDelaySamples (getSyncedDelayTime (time, rate), snapSynced);
-    }
-    else
-    {
-        delayLine.setDelayTime (time, false);
-    }
 }
 
 //==============================================================================

@@ -131,7 +131,6 @@ private:
     /** The default preset as it is on disk, or its embedded copy when the file is missing or unreadable. */
     void loadDefaultPreset();
 
-    void applyTimeFromParameters (bool snapSynced) noexcept;
 
     /** Every selected unit has its buffers (selection lock held). */
     void makeSelectedBuffers();
