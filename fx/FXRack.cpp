@@ -296,12 +296,17 @@ void FXRack::makeBuffers (int slot, FXType type)
         units[(size_t) slot][(size_t) type]->setBuffersOn (true);
 }
 
+void FXRack::freeBuffersExcept (size_t slot, std::uint32_t typesKept)
+{
+    for (int type = 0; type < numFXTypes; ++type)
+        if ((typesKept & (1u << type)) == 0)
+            units[slot][(size_t) type]->setBuffersOn (false);
+}
+
 void FXRack::freeUnusedBuffers()
 {
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
-        for (int type = 0; type < numFXTypes; ++type)
-            if (type != selectedTypes[slot])
-                units[slot][(size_t) type]->setBuffersOn (false);
+        freeBuffersExcept (slot, 1u << selectedTypes[slot]);
 }
 
 void FXRack::publishUnitsInUse() noexcept
@@ -323,13 +328,7 @@ void FXRack::publishUnitsInUse() noexcept
 void FXRack::freeIdleBuffers()
 {
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
-    {
-        const auto bits = unitsInUse[slot].load (std::memory_order_relaxed);
-
-        for (int type = 0; type < numFXTypes; ++type)
-            if ((bits & (1u << type)) == 0)
-                units[slot][(size_t) type]->setBuffersOn (false);
-    }
+        freeBuffersExcept (slot, unitsInUse[slot].load (std::memory_order_relaxed));
 }
 
 void FXRack::reduceDistortionDrive()

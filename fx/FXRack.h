@@ -182,6 +182,7 @@ private:
     void processUnit (FXUnit& u, SimdFloat4* frames, int count) noexcept;
     int processCrossfade (size_t slot, SimdFloat4* frames, int count) noexcept;
     void endCrossfades() noexcept;
+    void freeBuffersExcept (size_t slot, std::uint32_t typesKept);
 
     float sampleRate = 44100.0f;
     std::array<std::array<std::unique_ptr<FXUnit>, numFXTypes>, slotCount> units;

@@ -181,7 +181,6 @@ void FXUDelay::snapParameters()
 
     const float d = targetDelayFrames();
     delayGlide.snapTo (SimdFloat4 (d, d, 0.0f, 0.0f));
-    delayGlide.length = rampFrames;
     line.setDelay (delayGlide.target);
 
     for (auto* r : { &feedbackGain, &lpFrequency, &hpFrequency, &mix })
@@ -214,8 +213,7 @@ void FXUDelay::process (SimdFloat4* frames, int count)
 
     for (int i = 0; i < count; ++i)
     {
-        delayGlide.restart (glideTarget, glideFrames);
-        line.setDelay (delayGlide.next());
+        line.setDelay (delayGlide.next (glideTarget, glideFrames));
         designFilters (lpFrequency.getNextValue(), hpFrequency.getNextValue());
 
         const float m = mix.getNextValue();

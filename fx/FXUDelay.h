@@ -59,18 +59,16 @@ private:
     float freeDelayFrames() const noexcept;
     void designFilters (float lowPassHz, float highPassHz) noexcept;
 
-    /** Four-lane ramp of the delay in frames, restarted at every frame with
-        1/length of the remaining distance per frame. It keeps the distance
-        to the target rather than the position, so the approach never stalls
-        short of the target through float rounding near a long delay. */
+    /** Four-lane approach of the delay in frames: each frame moves 1/frames
+        of the remaining distance. It keeps the distance to the target rather
+        than the position, so the approach never stalls short of the target
+        through float rounding near a long delay. */
     struct Glide
     {
-        SimdFloat4 target, offset, step;
-        int remaining = 0;
-        int length = 256;
+        SimdFloat4 target, offset;
 
-        /** A new target keeps the current position. */
-        void restart (const SimdFloat4& newTarget, int frames) noexcept
+        /** One frame toward newTarget; a new target keeps the current position. */
+        SimdFloat4 next (const SimdFloat4& newTarget, int frames) noexcept
         {
             if (_mm_movemask_ps (_mm_cmpneq_ps (newTarget.v, target.v)) != 0)
             {
@@ -78,26 +76,14 @@ private:
                 target = newTarget;
             }
 
-            length = remaining = frames;
-            step = offset / (float) frames;
+            offset -= offset / (float) frames;
+            return target + offset;
         }
 
         void snapTo (const SimdFloat4& position) noexcept
         {
             target = position;
-            offset = step = SimdFloat4();
-            remaining = 0;
-        }
-
-        SimdFloat4 next() noexcept
-        {
-            if (remaining > 0)
-            {
-                offset -= step;
-                --remaining;
-            }
-
-            return target + offset;
+            offset = SimdFloat4();
         }
     };
 

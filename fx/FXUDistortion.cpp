@@ -19,10 +19,17 @@ namespace
 void FXUDistortion::initialise()
 {
     sampleRate = 44100.0f;
+    designPreFilter();
     drive = defaults[driveParameter];
     tone = defaults[toneParameter];
     outputRamp.setRampLength (outputRampFrames);
     outputRamp.setTarget (defaults[outputParameter]);
+}
+
+void FXUDistortion::designPreFilter() noexcept
+{
+    // Fixed but for the rate.
+    preFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (SimdFloat4 (sampleRate), SimdFloat4 (preFilterHz)));
 }
 
 void FXUDistortion::reset()
@@ -36,6 +43,7 @@ void FXUDistortion::reset()
 void FXUDistortion::setSampleRate (float rate)
 {
     sampleRate = rate;
+    designPreFilter();
     toneDesign.invalidate();
     lowPassDesign.invalidate();
 }
@@ -109,8 +117,6 @@ void FXUDistortion::process (SimdFloat4* frames, int count)
     toneRamp.setTarget (toneFrequency (tone));
 
     const SimdFloat4 rate (sampleRate);
-    preFilter.setCoefficients (SimdBiquadCoefficients::makeButterworthHighPass (rate, SimdFloat4 (preFilterHz)));
-
     const SimdFloat4 peakQ (tonePeakQ), lowPassQ (toneLowPassQ);
     const SimdFloat4 minusOne (-1.0f), one (1.0f);
 

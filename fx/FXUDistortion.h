@@ -57,6 +57,7 @@ public:
 
 private:
     float getEffectiveDrive() const noexcept { return reducedDrive ? drive * 0.1f : drive; }
+    void designPreFilter() noexcept;
 
     static constexpr FXUnitDescription description { "Distortion", 3, {
         { "Drive", "%", 0.0f },

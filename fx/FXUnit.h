@@ -31,8 +31,6 @@ using FXType = int;
 class FXUnit
 {
 public:
-    FXUnit() = default;
-
     /** The unit's descriptive answers come from its table (which outlives it). */
     explicit FXUnit (const FXUnitDescription& table) noexcept : description (&table) {}
 
@@ -131,9 +129,7 @@ protected:
     /** Length of a ramp that takes a new value in over the host block. */
     int blockRampFrames (int count) const noexcept { return count > hostBlockFrames ? count : hostBlockFrames; }
 
-    static constexpr FXUnitDescription unnamed {};
-
-    const FXUnitDescription* description = &unnamed;
+    const FXUnitDescription* description;
     bool bypassed = false;
     float sampleRate = 44100.0f;
     int hostBlockFrames = 1;

@@ -11,8 +11,8 @@
 
 /**
     The parameter plumbing the effect units share: host values held to the
-    normalised range, bounds-checked look-ups in a unit's static tables of
-    names, labels and defaults, and the ramps of units whose parameters glide.
+    normalised range, bounds-checked look-ups in a unit's tables of values,
+    and the ramps of units whose parameters glide.
     Everything here is audio-thread safe.
 */
 
@@ -26,13 +26,6 @@ inline float normalisedParameter (float x) noexcept
 constexpr bool isParameterIndex (int index, int count) noexcept
 {
     return index >= 0 && index < count;
-}
-
-/** A unit's text (name or label) of a parameter; "" for an index outside the table. */
-template <std::size_t N>
-const char* parameterText (const char* const (&texts)[N], int index) noexcept
-{
-    return isParameterIndex (index, (int) N) ? texts[index] : "";
 }
 
 /** A unit's value (e.g. default) of a parameter; 0 for an index outside the table. */
