@@ -14,14 +14,6 @@
 namespace
 {
     const juce::Colour chooserTextColour (0xff31312f);
-    constexpr int multibandGateType = 13;
-
-    juce::Font& chooserBaseFont()
-    {
-        // Overpass Light, made once per process; released at unload.
-        static juce::Font font = WidgetFonts::makeCaptionFont (14.0f);
-        return font;
-    }
 }
 
 //==============================================================================
@@ -29,9 +21,7 @@ FXRackSlotView::ListLookAndFeel::ListLookAndFeel() = default;
 
 juce::Font FXRackSlotView::ListLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    auto& font = chooserBaseFont();
-    font.setExtraKerningFactor (0.025f);
-    return font.withHeight (fontHeight);
+    return WidgetFonts::makeCaptionFont (fontHeight).withExtraKerningFactor (0.025f);
 }
 
 void FXRackSlotView::ListLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
@@ -78,8 +68,6 @@ void FXRackSlotView::ListLookAndFeel::drawPopupMenuItem (juce::Graphics& g, cons
 //==============================================================================
 FXRackSlotView::FXRackSlotView()
 {
-    moveSymbolImage = loadScaledImage ("move_symbol");
-
     unitChooser.setJustificationType (juce::Justification::centred);
     unitChooser.setColour (juce::ComboBox::textColourId, chooserTextColour);
     unitChooser.setLookAndFeel (&listLookAndFeel);
@@ -190,7 +178,7 @@ void FXRackSlotView::setBPM (double bpm)
 
 void FXRackSlotView::reloadImages()
 {
-    moveSymbolImage = loadScaledImage ("move_symbol", getDisplayScale (this));
+    moveSymbolImage.load (getDisplayScale (this));
 
     if (auto* insertView = dynamic_cast<TarvexInsertView*> (unitView.get()))
         insertView->reloadImages();
@@ -212,7 +200,7 @@ void FXRackSlotView::paint (juce::Graphics& g)
 
     drawScaledImageAt (g, backgroundImage, 0, 0, 1.0f);
 
-    const bool gate = unitView != nullptr && unitView->getUnitType() == multibandGateType;
+    const bool gate = unitView != nullptr && unitView->getUnitType() == fxMultibandGate;
     drawScaledImageAt (g, moveSymbolImage, gate ? 101 : 195, 198, 1.0f);
 }
 
@@ -263,15 +251,7 @@ void FXRackSlotView::unitValueChanged (FXUnitView* view, int index, float value)
 void FXRackSlotView::valueChanged (EComponent*, int, float value)
 {
     const bool b = value < 0.5f;
-
-    if (b != bypassed)
-    {
-        bypassed = b;
-        bypassSwitch.setValue (b ? 0.0f : 1.0f);
-
-        if (unitView != nullptr)
-            unitView->setBypassed (b);
-    }
+    setBypassed (b);
 
     auto* view = unitView.get();
     listeners.call ([this, view, b] (Listener& l) { l.slotValueChanged (this, view, bypassIndex, b ? 1.0f : 0.0f); });

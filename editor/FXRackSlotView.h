@@ -8,6 +8,7 @@
 #include "units/FXUnitView.h"
 
 #include <widgets/HorizontalSwitch.h>
+#include <widgets/ImageHelpers.h>
 #include <widgets/VMUICallback.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -129,7 +130,7 @@ private:
     ListLookAndFeel listLookAndFeel;
     HorizontalSwitch bypassSwitch;
     juce::Image backgroundImage;
-    juce::Image moveSymbolImage;
+    ScaledImage moveSymbolImage { "move_symbol" };
     juce::DropShadow shadow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXRackSlotView)

@@ -194,7 +194,7 @@ void FXRackView::mouseDrag (const juce::MouseEvent& e)
     dragger.dragComponent (draggedSlot, e, &constrainer);
 
     for (auto& slot : slots)
-        setAlphaIfDifferent (*slot, slot.get() != draggedSlot && covers (*slot) ? 0.8f : 1.0f);
+        slot->setAlpha (slot.get() != draggedSlot && covers (*slot) ? 0.8f : 1.0f);
 
     // The place the slot would drop into is darkened, right behind the lifted slot.
     const int target = findDropPosition();
@@ -220,18 +220,14 @@ void FXRackView::mouseUp (const juce::MouseEvent&)
         removeChildComponent (&dropHighlight);
 
     for (auto& slot : slots)
-        setAlphaIfDifferent (*slot, 1.0f);
+        slot->setAlpha (1.0f);
 
     if (draggedSlot != nullptr)
     {
         const int target = findDropPosition();
 
         if (target >= 0)
-            moveSlot (draggedSlot->getSlotIndex(), target);
-
-        if (target >= 0)
-            for (int i = 0; i < numSlots; ++i)
-                slots[(size_t) i]->setSlotIndex (i);
+            moveSlot (draggedSlot->getSlotIndex(), target); // the swaps keep each slot's index its place
 
         draggedSlot->setShadow (juce::DropShadow (juce::Colour (0x80000000), 4, { 0, 0 }));
         draggedSlot = nullptr;
@@ -307,15 +303,9 @@ void FXRackView::layOutSlotsAnimated()
         else
         {
             slot->setBounds (getSlotBounds (i));
-            setAlphaIfDifferent (*slot, 1.0f);
+            slot->setAlpha (1.0f);
         }
     }
-}
-
-void FXRackView::setAlphaIfDifferent (juce::Component& c, float alpha)
-{
-    if (c.getAlpha() != alpha)
-        c.setAlpha (alpha);
 }
 
 //==============================================================================

@@ -102,7 +102,6 @@ private:
     void moveSlot (int from, int to);
     void swapSlots (int i, int j);
     void layOutSlotsAnimated();
-    void setAlphaIfDifferent (juce::Component& c, float alpha);
 
     int flatIndexOfSlotEvent (const FXRackSlotView& slot, int index) const;
 

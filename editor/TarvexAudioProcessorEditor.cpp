@@ -25,7 +25,6 @@ namespace
     constexpr float sectionCaptionHeight = 18.0f;
     constexpr float knobCaptionHeight = 13.2f;
     constexpr int knobSize = 42;
-    constexpr int distortionType = 12;
 
     /** The size an image is drawn at: a double-size image at half its pixel size. */
     juce::Rectangle<int> logicalImageSize (const juce::Image& image)
@@ -105,7 +104,6 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     content.addAndMakeVisible (backgroundDrawings);
 
     smallKnobWhite = loadScaledImage ("small_knob_white", (float) displayScale);
-    globalControls.fill (nullptr);
 
     for (int r = 0; r < 3; ++r)
     {
@@ -122,28 +120,12 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
             rack->setParameterValue (f, parameterValue (ParameterLayout::rackBase (r) + f));
 
         rack->addListener (this);
-
-        if (compactView && r != selectedRack)
-        {
-            rack->setVisible (false);
-            rack->setEnabled (false);
-            content.addChildComponent (rack.get());
-        }
-        else
-        {
-            content.addAndMakeVisible (rack.get());
-        }
-
+        content.addAndMakeVisible (rack.get()); // hidden by updateLayoutForViewMode where the view shows one rack
         rackViews[(size_t) r] = std::move (rack);
     }
 
     stepper.setListener (this);
-
-    if (compactView)
-        content.addAndMakeVisible (stepper);
-    else
-        content.addChildComponent (stepper);
-
+    content.addAndMakeVisible (stepper);
     stepper.setAlwaysOnTop (true);
 
     setUpSlider (delayTimeSlider, ParameterLayout::time, 0.0, 4000.0, "ms");
@@ -159,9 +141,7 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
 
     addToggleBox (feedbackModeCaption, "MODE", feedbackModeBox, "NORM");
     feedbackModeBox.setTexts ("DIRECT", "NORM");
-    feedbackModeBox.setParameterIndex (ParameterLayout::feedbackMode);
-    feedbackModeBox.setValue (parameterValue (ParameterLayout::feedbackMode), false);
-    feedbackModeBox.setCallback (this);
+    bindControl (feedbackModeBox, ParameterLayout::feedbackMode);
 
     addToggleBox (syncCaption, "SYNC", syncBox, "ON");
     syncBox.setTexts ("ON", "OFF");
@@ -178,7 +158,6 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     addToggleBox (presetCaption, "PRESET", presetFrame, {});
 
     setUpCaptionLabel (modulationCaption, "MODULATION", sectionCaptionHeight);
-    modulationCaption.setBounds (999, 440, 196, 24);
     content.addAndMakeVisible (modulationCaption);
 
     addGlobalKnob (ParameterLayout::modulationMix, modMixCaption, "MIX", modMixKnob);
@@ -365,7 +344,7 @@ void TarvexAudioProcessorEditor::bindControl (EComponent& control, int parameter
     control.setParameterIndex (parameterIndex);
     control.setValue (parameterValue (parameterIndex), false);
     control.setCallback (this);
-    globalControls[(size_t) parameterIndex] = &control;
+    globalControls.add (&control);
 }
 
 VMImageKnob& TarvexAudioProcessorEditor::getGlobalKnob (int parameterIndex)
@@ -387,15 +366,8 @@ void TarvexAudioProcessorEditor::updateLayoutForViewMode()
     if (compactView)
     {
         for (int r = 0; r < 3; ++r)
-        {
-            if (r == selectedRack)
-                continue;
-
-            rackViews[(size_t) r]->setVisible (false);
-            rackViews[(size_t) r]->setEnabled (false);
-            insertLabelImages[(size_t) r].setVisible (false);
-            insertLabelImages[(size_t) r].setEnabled (false);
-        }
+            if (r != selectedRack)
+                setRackShown (r, false);
 
         socketImages[1].setVisible (false);
         socketImages[2].setVisible (false);
@@ -407,11 +379,8 @@ void TarvexAudioProcessorEditor::updateLayoutForViewMode()
     {
         for (int r = 0; r < 3; ++r)
         {
-            insertLabelImages[(size_t) r].setVisible (true);
-            insertLabelImages[(size_t) r].setEnabled (true);
+            setRackShown (r, true);
             socketImages[(size_t) r].setVisible (true);
-            rackViews[(size_t) r]->setVisible (true);
-            rackViews[(size_t) r]->setEnabled (true);
         }
 
         stepper.setVisible (false);
@@ -615,8 +584,7 @@ void TarvexAudioProcessorEditor::timerCallback()
     }
 
     for (auto* control : globalControls)
-        if (control != nullptr)
-            control->refreshFromCallback (false);
+        control->refreshFromCallback (false);
 
     delayTimeSlider.setSynced (parameterValue (ParameterLayout::sync) >= 0.5f, false);
 
@@ -636,8 +604,6 @@ void TarvexAudioProcessorEditor::timerCallback()
 
     if (mixLockButton.getToggleState() != lock)
         mixLockButton.setToggleState (lock, juce::dontSendNotification);
-
-    feedbackModeBox.refreshFromCallback (false);
 
     const bool capped = audioProcessor.syncTimeCapped.load (std::memory_order_relaxed);
 
@@ -693,6 +659,14 @@ void TarvexAudioProcessorEditor::pollRacks()
     }
 }
 
+void TarvexAudioProcessorEditor::showReadoutAt (juce::Point<int> controlTop, const juce::String& text)
+{
+    readout.setBounds (getReadoutBounds (controlTop));
+    readout.show (0.0f, text, {});
+    readout.toFront (false);
+    readout.setShown (true);
+}
+
 void TarvexAudioProcessorEditor::clearReadout()
 {
     readout.setShown (false);
@@ -734,12 +708,6 @@ void TarvexAudioProcessorEditor::setPresetState (const void* data, int size)
 //==============================================================================
 void TarvexAudioProcessorEditor::valueChanged (EComponent* source, int index, float value)
 {
-    if (index == ParameterLayout::feedbackMode)
-    {
-        writeParameter (index, value);
-        return;
-    }
-
     if (source == &syncBox)
     {
         // The time slider converts its value and writes "Time" in a gesture of its own first.
@@ -782,10 +750,7 @@ void TarvexAudioProcessorEditor::gestureBegan (EComponent* source, int index)
     const float displayValue = row.denormalise (source->getValue());
     const int centreX = (int) (source->getX() + source->getWidth() * 0.5);
 
-    readout.setBounds (getReadoutBounds ({ centreX, source->getY() }));
-    readout.show (0.0f, formatGlobalValueText (row, displayValue), {});
-    readout.toFront (false);
-    readout.setShown (true);
+    showReadoutAt ({ centreX, source->getY() }, formatGlobalValueText (row, displayValue));
 }
 
 void TarvexAudioProcessorEditor::gestureEnded (EComponent*, int index)
@@ -836,8 +801,8 @@ juce::Rectangle<int> TarvexAudioProcessorEditor::getReadoutBounds (juce::Point<i
 //==============================================================================
 bool TarvexAudioProcessorEditor::isReducedDrive (int rack, int flatIndex, FXUnitView* unitView) const
 {
-    return rack == 1 && unitView != nullptr && unitView->getUnitType() == distortionType
-           && FXRackView::unitParameterOf (flatIndex) == 0;
+    return unitView != nullptr
+           && audioProcessor.isDistortionInLoopRack (rack, (FXType) unitView->getUnitType(), FXRackView::unitParameterOf (flatIndex));
 }
 
 void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSlotView* slot, bool changed)
@@ -885,11 +850,7 @@ void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value
     writeParameter (ParameterLayout::rackBase (r) + f, value);
 
     auto& rack = getRackView (r);
-    const auto point = rack.getControlPosition (f);
-    readout.setBounds ((int) ((int) point.x - 32.0), (int) point.y - 28, 64, 18);
-    readout.show (0.0f, rack.getValueText (f, value, isReducedDrive (r, f, unitView)), {});
-    readout.toFront (false);
-    readout.setShown (true);
+    showReadoutAt (rack.getControlPosition (f).toInt(), rack.getValueText (f, value, isReducedDrive (r, f, unitView)));
 }
 
 void TarvexAudioProcessorEditor::rackGestureBegan (int r, int f, FXUnitView* unitView)
@@ -924,15 +885,19 @@ void TarvexAudioProcessorEditor::selectRack (int index, bool fromTimer)
     if (! compactView)
         return;
 
-    insertLabelImages[(size_t) old].setVisible (false);
-    insertLabelImages[(size_t) old].setEnabled (false);
-    rackViews[(size_t) old]->setVisible (false);
-    rackViews[(size_t) old]->setEnabled (false);
+    setRackShown (old, false);
+    setRackShown (index, true);
+}
 
-    insertLabelImages[(size_t) index].setVisible (true);
-    insertLabelImages[(size_t) index].setEnabled (true);
-    rackViews[(size_t) index]->setVisible (true);
-    rackViews[(size_t) index]->setEnabled (true);
+void TarvexAudioProcessorEditor::setRackShown (int r, bool shown)
+{
+    // A hidden rack is disabled too, which ends any gesture its controls hold.
+    for (juce::Component* c : { static_cast<juce::Component*> (rackViews[(size_t) r].get()),
+                                static_cast<juce::Component*> (&insertLabelImages[(size_t) r]) })
+    {
+        c->setVisible (shown);
+        c->setEnabled (shown);
+    }
 }
 
 void TarvexAudioProcessorEditor::updateDelayWarning()

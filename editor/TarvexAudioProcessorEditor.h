@@ -124,8 +124,6 @@ public:
     juce::Component* findPart (const juce::String& name);
 
 private:
-    using GlobalControlTable = std::array<EComponent*, 10>;
-
     juce::AudioProcessorParameter& parameter (int index) const;
     float parameterValue (int index) const;
 
@@ -154,7 +152,9 @@ private:
 
     void reloadImages();
     void pollRacks();
+    void showReadoutAt (juce::Point<int> controlTop, const juce::String& text);
     void clearReadout();
+    void setRackShown (int rack, bool shown);
     bool isReducedDrive (int rack, int flatIndex, FXUnitView* unitView) const;
 
     TarvexAudioProcessor& audioProcessor;
@@ -167,7 +167,7 @@ private:
         modulationCaption, modMixCaption, modDepthCaption, modFreqCaption, masterCaption,
         masterMixCaption, limiterCaption, thresholdCaption, presetCaption, feedbackModeCaption;
     VMImageKnob modMixKnob, modDepthKnob, modFreqKnob, thresholdKnob, masterMixKnob;
-    GlobalControlTable globalControls {};
+    juce::Array<EComponent*> globalControls; // the boxes and knobs bound to host parameters
     VMChangeView readout;
     VMImage background, sectionOverlay, productLogo, makerLogo;
     std::array<VMImage, 3> socketImages, insertLabelImages;
