@@ -72,7 +72,6 @@ namespace EditorLayout
 
         // The button row at (23, 20) in the panel, 24 high: Save 53 wide at
         // its left, Save As 72 wide 8 pixels further.
-        inline P saveButton() { return P (x, y) + centre (23, 20, 53, 24); }
         inline P saveAsButton() { return P (x, y) + centre (23 + 53 + 8, 20, 72, 24); }
 
         // The lists: categories at (19, 71), presets at (0.4 (w - 32) + 36, 71),
@@ -91,12 +90,6 @@ namespace EditorLayout
         // The dialogues cover the panel less 13 pixels on every side.
         constexpr int dialogueX = x + 13, dialogueY = y + 13;
         constexpr int dialogueWidth = width - 26, dialogueHeight = height - 26;
-
-        // Save As: the name field 200 x 24 centred, the buttons 29 pixels below it.
-        constexpr double fieldX = dialogueWidth / 2.0 - 100.0, fieldY = dialogueHeight / 2.0 - 9.6;
-        inline P nameField() { return P (dialogueX + (int) std::round (fieldX) + 100, dialogueY + (int) std::round (fieldY) + 12); }
-        inline P saveAsConfirm() { return P (dialogueX + (int) (fieldX + 144) + 28, dialogueY + (int) (fieldY + 29) + 12); }
-        inline P saveAsCancel() { return P (dialogueX + (int) (fieldX + 88) + 24, dialogueY + (int) (fieldY + 29) + 12); }
 
         // The delete question: a 250 x 120 box centred, Delete and its
         // alternative 48 x 24 near its bottom right.

@@ -68,12 +68,6 @@ void Pointer::drag (juce::Point<int> from, juce::Point<int> to, int steps)
     release (1);
 }
 
-void Pointer::wheel (juce::Point<int> p, int notches)
-{
-    moveTo (p);
-    xdotool ({ "click", "--repeat", juce::String (std::abs (notches)), "--delay", "30", notches > 0 ? "4" : "5" });
-}
-
 void Pointer::key (const juce::String& keys)
 {
     xdotool ({ "key", "--delay", "40", keys });

@@ -25,9 +25,6 @@ namespace Pointer
     /** Press at 'from', move in steps to 'to', release there. */
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);
 
-    /** Wheel notches at a point: positive up, negative down. */
-    void wheel (juce::Point<int> screenPoint, int notches);
-
     /** A key or combination in xdotool's names ("Return", "Escape", "ctrl+a"). */
     void key (const juce::String& keys);
 

@@ -10,6 +10,7 @@
 */
 
 #include "BenchSupport.h"
+#include "CostliestUnits.h"
 
 #include <fx/FXCatalog.h>
 
@@ -56,18 +57,14 @@ static void BM_AllTwelveSlotsHeaviest (benchmark::State& state)
 }
 BENCHMARK (BM_AllTwelveSlotsHeaviest)->Unit (benchmark::kMillisecond);
 
-/** The twelve costliest unit types, one per slot (Pre 1-4, Loop 1-4, Post 1-4),
-    costliest first: the heavy case of tools/peerbench. */
+/** The twelve costliest unit types, one per slot: the heavy case of tools/peerbench. */
 static void BM_TwelveCostliestUnitTypes (benchmark::State& state)
 {
     TarvexAudioProcessor processor;
-    const FXType costliest[] = { fxMultibandGate, fxTapeSaturation, fxVibrato, fxTremolo,
-                                 fxDistortion, fxReverb, fxCompressor, fxPhaser,
-                                 fxFlanger, fxChorus, fxDelay, fxFilter };
 
     for (int rack = 0; rack < 3; ++rack)
         for (int slot = 0; slot < 4; ++slot)
-            processor.setSlotType (rack, slot, costliest[rack * 4 + slot], false);
+            processor.setSlotType (rack, slot, costliestUnitTypes[rack * 4 + slot], false);
 
     runProcessorBenchmark (state, processor);
 }

@@ -16,6 +16,7 @@
 */
 
 #include <fx/FXCatalog.h>
+#include <tools/bench/CostliestUnits.h>
 #include <processor/TarvexAudioProcessor.h>
 
 #include <algorithm>
@@ -35,21 +36,22 @@ namespace
         return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     }
 
+    /** The units whose buffers are largest, two of each but the Reverb and Pitcher. */
+    constexpr FXTypeId largestBuffers[12] = {
+        fxDelay, fxChorus, fxVibrato, fxFlanger, fxStereoid, fxReverb,
+        fxPitcher, fxDelay, fxChorus, fxVibrato, fxFlanger, fxStereoid
+    };
+
     struct Layout
     {
         const char* name;
-        bool fill;
-        FXType types[12];
+        const FXTypeId* types; // one per slot, Pre 1-4, Loop 1-4, Post 1-4; nullptr for the default preset
     };
 
     const Layout layouts[] = {
-        { "default preset", false, {} },
-        { "12 slots, the units with the largest buffers", true,
-          { fxDelay, fxChorus, fxVibrato, fxFlanger, fxStereoid, fxReverb,
-            fxPitcher, fxDelay, fxChorus, fxVibrato, fxFlanger, fxStereoid } },
-        { "12 slots, the twelve costliest units", true, // as in tools/peerbench
-          { fxMultibandGate, fxTapeSaturation, fxVibrato, fxTremolo, fxDistortion, fxReverb,
-            fxCompressor, fxPhaser, fxFlanger, fxChorus, fxDelay, fxFilter } },
+        { "default preset", nullptr },
+        { "12 slots, the units with the largest buffers", largestBuffers },
+        { "12 slots, the twelve costliest units", costliestUnitTypes },
     };
 
     void runFrames (TarvexAudioProcessor& p, int frames, int block)
@@ -74,7 +76,7 @@ namespace
         auto p = std::make_unique<TarvexAudioProcessor>();
         const double constructed = heapMegabytes() - base;
 
-        if (layout.fill)
+        if (layout.types != nullptr)
             for (int k = 0; k < 12; ++k)
                 p->setSlotType (k / 4, k % 4, layout.types[k], false);
 

@@ -13,6 +13,7 @@
 #include "HostedPlugin.h"
 #include "TarvexHostState.h"
 #include "fx/FXTypeNames.h"
+#include "tools/bench/CostliestUnits.h"
 #include "processor/ParameterLayout.h"
 
 #include <algorithm>
@@ -30,25 +31,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr const char* calfVintageDelay = "http://calf.sourceforge.net/plugins/VintageDelay";
-
-    /** The twelve slots of the heavy case, Pre slots 1-4, Loop 1-4, Post 1-4:
-        the twelve costliest unit types, costliest first, as measured with
-        --per-unit (all twelve slots of one type). Update this from such a run
-        as the units change. */
-    const char* const heavySlots[12] = {
-        "Multiband Gate", "Tape Saturation", "Vibrato", "Tremolo",
-        "Distortion", "Reverb", "Compressor", "Phaser",
-        "Flanger", "Chorus", "Delay", "Filter"
-    };
-
-    int unitTypeByName (const juce::String& name)
-    {
-        for (int i = 0; i < FXTypeNames::count; ++i)
-            if (name.equalsIgnoreCase (FXTypeNames::listNames[i]))
-                return i;
-
-        return -1;
-    }
 
     double threadCpuSeconds()
     {
@@ -240,15 +222,7 @@ int main (int argc, char** argv)
     int heavy[12] {};
 
     for (int i = 0; i < 12; ++i)
-    {
-        heavy[i] = unitTypeByName (heavySlots[i]);
-
-        if (heavy[i] < 0)
-        {
-            std::cerr << "tarvex_peerbench: unknown unit " << heavySlots[i] << " in the heavy-slot table\n";
-            return 1;
-        }
-    }
+        heavy[i] = costliestUnitTypes[i];
 
     // Memory first, before the runs below have grown and freed the heap: one
     // more instance, with the plug-in's code already loaded by the first.
@@ -308,8 +282,8 @@ int main (int argc, char** argv)
     printRow ("Tarvex (VST3), 12 slots filled (see below)", tarvexHeavy, seconds, peer);
 
     juce::StringArray heavyNames;
-    for (auto* n : heavySlots)
-        heavyNames.add (n);
+    for (auto type : costliestUnitTypes)
+        heavyNames.add (FXTypeNames::listNames[type]);
 
     std::printf ("    slots: %s; unit parameters 0.7\n", heavyNames.joinIntoString (", ").toRawUTF8());
 
