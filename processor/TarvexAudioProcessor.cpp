@@ -509,6 +509,32 @@ void TarvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     readStateChunk (data, sizeInBytes, false);
+    tellHostOfRestoredValues();
+}
+
+void TarvexAudioProcessor::setCurrentProgram (int)
+{
+    loadDefaultPreset();
+    tellHostOfRestoredValues();
+}
+
+void TarvexAudioProcessor::tellHostOfRestoredValues()
+{
+    // A restore sets the values without notifying. JUCE's LV2 wrapper sends
+    // the host a value only when the parameter's listeners are told of it
+    // (it marks it, and its next block sends it), so they are told here, on
+    // the restoring thread, outside the locks. A VST3 host reads the values
+    // back itself after a restore (the edit controller's setComponentState),
+    // and would record a notification outside a gesture as an edit: only the
+    // LV2 wrapper is told.
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : parameters)
+    {
+        auto& p = static_cast<juce::AudioProcessorParameter&> (*parameter);
+        p.sendValueChangedMessageToListeners (p.getValue());
+    }
 }
 
 void TarvexAudioProcessor::writeStateChunk (juce::MemoryBlock& dest, bool presetOnly)

@@ -70,7 +70,7 @@ public:
     /** One program, the default preset: choosing it loads that preset. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override { loadDefaultPreset(); }
+    void setCurrentProgram (int) override;
     const juce::String getProgramName (int) override { return juce::String (defaultPresetCategory) + "/" + defaultPresetName; }
     void changeProgramName (int, const juce::String&) override {}
 
@@ -130,6 +130,10 @@ public:
 private:
     /** The default preset as it is on disk, or its embedded copy when the file is missing or unreadable. */
     void loadDefaultPreset();
+
+    /** After a restore by the host (state or program): every value to the
+        host that needs telling, see the definition. */
+    void tellHostOfRestoredValues();
 
 
     /** Every selected unit has its buffers (selection lock held). */
