@@ -170,6 +170,17 @@ TEST (LV2Host, ChoosingTheProgramLoadsTheDefaultPreset)
     tarvex->setCurrentProgram (0);
 
     run (*tarvex, playHead, 48000, false);
+
+    // The host heard the preset's values (a restore sets them quietly; the
+    // plug-in sends them after it).
+    const std::pair<const char*, float> defaultPreset[] = {
+        { "pid_sync", 1.0f }, { "pid_time", 0.65f }, { "pid_feedback", 0.25f },
+        { "pid_mix", 0.5f }, { "pid_modulation_depth", 0.31000066f }
+    };
+
+    for (const auto& [id, value] : defaultPreset)
+        EXPECT_EQ (findLV2Parameter (*tarvex, id)->getValue(), value) << id;
+
     const auto after = run (*tarvex, playHead, 30000, true);
 
     // The default preset: half dry, and its echo a quarter note (24000 frames
@@ -179,6 +190,61 @@ TEST (LV2Host, ChoosingTheProgramLoadsTheDefaultPreset)
     EXPECT_GT (peak (after, 23000, 25000), 0.05f);
 
     tarvex->releaseResources();
+}
+
+TEST (LV2Host, AfterARestoreAndAFewBlocksTheHostHoldsTheRestoredValues)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+
+    // A state unlike the default: every value set through the host (Freeze
+    // stays off, a restore never freezes), then saved by the host.
+    auto first = loadBuiltLV2 (rate, blockSize);
+    auto second = loadBuiltLV2 (rate, blockSize);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    TransportPlayHead playHead (rate, 120.0);
+
+    for (auto* instance : { first.get(), second.get() })
+    {
+        instance->setPlayHead (&playHead);
+        instance->prepareToPlay (rate, blockSize);
+    }
+
+    std::map<std::string, float> state;
+    juce::Random random (5);
+
+    for (int i = 0; i < PL::numParameters; ++i)
+    {
+        const auto id = PL::parameterId (i);
+        auto* parameter = findLV2Parameter (*first, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        state[id] = i == PL::freeze ? 0.0f : random.nextFloat();
+        parameter->setValue (state[id]);
+    }
+
+    run (*first, playHead, 4 * blockSize, false);
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    int differentBefore = 0;
+
+    for (const auto& [id, value] : state)
+        differentBefore += findLV2Parameter (*second, id)->getValue() != value ? 1 : 0;
+
+    EXPECT_GT (differentBefore, 80); // the restore has something to show
+
+    // The restore, then a few blocks: every value the host holds is the state's.
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    run (*second, playHead, 4 * blockSize, false);
+
+    for (const auto& [id, value] : state)
+        EXPECT_EQ (findLV2Parameter (*second, id)->getValue(), value) << id;
+
+    first->releaseResources();
+    second->releaseResources();
 }
 
 //==============================================================================
@@ -203,6 +269,11 @@ TEST (LV2Bundle, MetadataDeclaresADelayAndNoEmptyLinks)
     // The maker's homepage is under the plug-in's URI domain.
     EXPECT_TRUE (dsp.contains ("foaf:homepage <https://velmornad.invalid/> ;"));
     EXPECT_TRUE (juce::String (tarvexUri).startsWith ("https://velmornad.invalid/"));
+
+    // The editor's window is not resizable by the user: said where hosts read
+    // it (the manifest; jalv and Ardour never load ui.ttl), as ui.ttl says.
+    EXPECT_TRUE (manifest.contains ("\ta ui:X11UI ;\n\tlv2:binary <libTarvex.so> ;\n\tlv2:optionalFeature ui:noUserResize ;"));
+    EXPECT_TRUE (bundle.getChildFile ("ui.ttl").loadFileAsString().contains ("lv2:optionalFeature\n\t\tui:noUserResize ,"));
 
     // The one program is a preset with the default preset's name.
     EXPECT_TRUE (manifest.contains ("rdfs:label \"Basic/4th\" ;"));

@@ -90,6 +90,38 @@ namespace
         units->release();
         return lists;
     }
+
+    /** Every value change and gesture that the host's parameters report. */
+    class HostParameterRecorder : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit HostParameterRecorder (juce::AudioProcessor& p) : processor (p)
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->addListener (this);
+        }
+
+        ~HostParameterRecorder() override
+        {
+            for (auto* parameter : processor.getParameters())
+                parameter->removeListener (this);
+        }
+
+        int changes = 0, gestures = 0;
+
+    private:
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+
+        juce::AudioProcessor& processor;
+    };
+}
+
+namespace juce
+{
+    // JUCE's own step of the message loop (Linux): the host's messages and, through
+    // the run loop it gives the plug-in, the plug-in's.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 //==============================================================================
@@ -210,6 +242,61 @@ TEST (VST3Host, StateRoundTripsThroughTheWrapper)
     EXPECT_EQ (back.selectedRack, 2);
     EXPECT_EQ (back.mixLock, 1);
     EXPECT_EQ (back.feedbackMode, 1.0f);
+}
+
+TEST (VST3Host, ARestoreRecordsNoEditOrGesture)
+{
+    // A restore reaches the host as its own reread of the values (JUCE's host
+    // after the controller's setComponentState), never as an edit: no gesture,
+    // and nothing afterwards, while blocks run and messages are delivered,
+    // that a host would record as an edit or an automation point.
+    auto first = loadBuiltVST3();
+    auto second = loadBuiltVST3();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    StateChunk state;
+    ASSERT_TRUE (TarvexHostState::read (*first, state));
+    juce::Random random (13);
+
+    for (int i = 0; i < StateChunkLayout::numValues; ++i)
+        state.values[i] = i == PL::freeze ? 0.0f : random.nextFloat();
+
+    state.feedbackMode = 1.0f;
+    ASSERT_TRUE (TarvexHostState::write (*first, state));
+    juce::MemoryBlock blob;
+    first->getStateInformation (blob);
+
+    constexpr int blockSize = 512;
+    second->prepareToPlay (44100.0, blockSize);
+    HostParameterRecorder recorder (*second);
+
+    second->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (recorder.gestures, 0);
+    EXPECT_GT (recorder.changes, 0); // the host's reread
+
+    recorder.changes = 0;
+    juce::AudioBuffer<float> buffer (juce::jmax (2, HostedPlugin::getNumBufferChannels (*second)), blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        buffer.clear();
+        second->processBlock (buffer, midi);
+
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+    }
+
+    EXPECT_EQ (recorder.changes, 0);
+    EXPECT_EQ (recorder.gestures, 0);
+
+    for (int i = 0; i < StateChunkLayout::numValues; ++i)
+        EXPECT_EQ (second->getParameters()[i]->getValue(), state.values[i]) << i;
+
+    EXPECT_EQ (second->getParameters()[PL::feedbackMode]->getValue(), 1.0f);
+    second->releaseResources();
 }
 
 TEST (VST3Host, FreezeIsNeverRestored)
