@@ -14,6 +14,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
+#include <map>
 #include <cstring>
 
 namespace PL = ParameterLayout;
@@ -108,9 +109,15 @@ namespace
         }
 
         int changes = 0, gestures = 0;
+        std::map<int, int> changesByIndex;
 
     private:
-        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterValueChanged (int index, float) override
+        {
+            ++changes;
+            ++changesByIndex[index];
+        }
+
         void parameterGestureChanged (int, bool) override { ++gestures; }
 
         juce::AudioProcessor& processor;
@@ -273,7 +280,16 @@ TEST (VST3Host, ARestoreRecordsNoEditOrGesture)
 
     second->setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (recorder.gestures, 0);
-    EXPECT_GT (recorder.changes, 0); // the host's reread
+
+    // The wrapper's Bypass, which the state leaves alone, hears only the
+    // host's reread: no parameter of the plug-in hears more than it.
+    auto* bypass = second->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    const int rereads = recorder.changesByIndex[bypass->getParameterIndex()];
+    EXPECT_GT (rereads, 0);
+
+    for (int i = 0; i < PL::numParameters; ++i)
+        EXPECT_LE (recorder.changesByIndex[i], rereads) << i;
 
     recorder.changes = 0;
     juce::AudioBuffer<float> buffer (juce::jmax (2, HostedPlugin::getNumBufferChannels (*second)), blockSize);
