@@ -109,6 +109,35 @@ TEST (RackSlotView, TheEmptyUnitShowsNoNameAndNoBypassSwitch)
     EXPECT_TRUE (log.isEmpty());
 }
 
+TEST (RackSlotView, EmptyChosenAgainShowsTheSameBlankChooser)
+{
+    FXRackSlotView fresh;
+    auto& freshChooser = fresh.getUnitChooser();
+
+    // An empty slot from construction, and one emptied after holding a unit.
+    for (bool heldAUnit : { false, true })
+    {
+        FXRackSlotView slot;
+
+        if (heldAUnit)
+            choose (slot, fxChorus);
+
+        choose (slot, fxEmpty);
+        auto* view = slot.getUnitView();
+        juce::StringArray log;
+        SlotRecorder recorder (log, "r");
+        slot.addListener (&recorder);
+
+        choose (slot, fxEmpty);
+
+        auto& chooser = slot.getUnitChooser();
+        EXPECT_EQ (chooser.getText(), freshChooser.getText()) << heldAUnit;
+        EXPECT_EQ (chooser.getSelectedId(), freshChooser.getSelectedId()) << heldAUnit;
+        EXPECT_TRUE (log.isEmpty()) << heldAUnit;
+        EXPECT_EQ (slot.getUnitView(), view) << heldAUnit;
+    }
+}
+
 TEST (RackSlotView, HostPushedTypesRebuildSilentlyAndUpdateTheChooser)
 {
     FXRackSlotView slot;
