@@ -4,6 +4,7 @@
 */
 
 #include "EditorTestsFixture.h"
+#include "PeerMouse.h"
 #include "PresetManagerTestSupport.h"
 
 #include <fx/FXCatalog.h>
@@ -101,10 +102,15 @@ TEST (EditorBindings, DoubleClickReturnsAKnobToItsDefaultInAGesture)
         f.tick();
         f.host.clear();
 
+        // A user's double-click as JUCE delivers it: each click a gesture without a write,
+        // then the double-click after the second release, writing the default once.
         auto& knob = f.editor->getGlobalKnob (row.index);
-        knob.mouseDoubleClick (mouseAt (knob, { 21, 21 }, { 21, 21 }, 2));
+        PeerMouse::doubleClick (knob, { 21, 21 });
 
-        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (row.index), valueOf (row.index, row.normalisedDefault), endOf (row.index) }));
+        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (row.index), endOf (row.index),
+                                                            beginOf (row.index), endOf (row.index),
+                                                            beginOf (row.index), valueOf (row.index, row.normalisedDefault), endOf (row.index) }));
+        EXPECT_FALSE (f.editor->getReadout().isShown());
     }
 }
 
