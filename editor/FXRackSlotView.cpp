@@ -129,9 +129,7 @@ void FXRackSlotView::rebuildUnitView (bool updateChooser)
     if (updateChooser)
         unitChooser.setSelectedId (unitType + 1, juce::dontSendNotification);
 
-    // The empty unit shows no name at all.
-    if (unitType == 0)
-        unitChooser.setText ({}, juce::dontSendNotification);
+    blankChooserIfEmpty();
 
     const bool hasUnit = unitType != 0;
     bypassSwitch.setEnabled (hasUnit);
@@ -140,6 +138,13 @@ void FXRackSlotView::rebuildUnitView (bool updateChooser)
     unitView->toFront (false);
     resized();
     repaint();
+}
+
+void FXRackSlotView::blankChooserIfEmpty()
+{
+    // The empty unit shows no name at all.
+    if (unitType == 0)
+        unitChooser.setText ({}, juce::dontSendNotification);
 }
 
 void FXRackSlotView::setParameterValue (int index, float value)
@@ -219,7 +224,11 @@ void FXRackSlotView::comboBoxChanged (juce::ComboBox*)
     const int type = juce::jmax (unitChooser.getSelectedId(), 1) - 1;
 
     if (type == unitType)
+    {
+        // Empty picked again in an empty slot: the chooser goes blank again, nothing else changes.
+        blankChooserIfEmpty();
         return;
+    }
 
     unitType = type;
     rebuildUnitView (false);

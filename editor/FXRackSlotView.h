@@ -121,6 +121,8 @@ public:
     void gestureEnded (EComponent* source, int index) override;
 
 private:
+    void blankChooserIfEmpty();
+
     int unitType = 0;
     int slotIndex = 0;
     bool bypassed = true;

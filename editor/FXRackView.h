@@ -77,6 +77,9 @@ public:
     FXRackSlotView* getDraggedSlot() const noexcept { return draggedSlot; }
     const VMFillComponent& getDropHighlight() const noexcept { return dropHighlight; }
 
+    /** Where a display exists, dropped slots glide home: this puts them there at once. */
+    void finishSlotAnimations() { animator.cancelAllAnimations (true); }
+
     /** The place of a slot at rest. */
     juce::Rectangle<int> getSlotBounds (int position) const { return { position * slotPitch, 0, slotWidth, getHeight() }; }
 

@@ -151,8 +151,10 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     freezeBox.setTexts ("ON", "OFF");
     bindControl (freezeBox, ParameterLayout::freeze);
 
-    addToggleBox (freezeModeCaption, "MODE", freezeModeBox, "POST");
-    freezeModeBox.setTexts ("PRE", "POST");
+    // The host's own value names, in capitals: "PRE" below 0.5 (the read before the Loop rack), "POST" from 0.5.
+    const auto& freezeModeNames = ParameterSpec::forIndex (ParameterLayout::freezeMode)->valueNames;
+    addToggleBox (freezeModeCaption, "MODE", freezeModeBox, freezeModeNames[0].toUpperCase());
+    freezeModeBox.setTexts (freezeModeNames[1].toUpperCase(), freezeModeNames[0].toUpperCase());
     bindControl (freezeModeBox, ParameterLayout::freezeMode);
 
     addToggleBox (presetCaption, "PRESET", presetFrame, {});

@@ -627,9 +627,11 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
         applyDelayTime (engineRate (getSampleRate()), parameterValue (PL::sync) >= 0.5f);
     }
 
-    // The current preset, found again by its name hashes; none without them.
-    if (! presetOnly && chunk.hasPresetHashes && ! presetLibrary.selectPresetByHashes (chunk.categoryHash, chunk.presetHash))
-        presetLibrary.markCurrentPresetInvalid();
+    // The current preset, found again by its name hashes. A state that names no listed preset
+    // (no hashes, or hashes that match nothing) leaves none, and no name that could be taken
+    // for what plays.
+    if (! presetOnly && ! (chunk.hasPresetHashes && presetLibrary.selectPresetByHashes (chunk.categoryHash, chunk.presetHash)))
+        presetLibrary.setCurrentPresetName ({});
 
     sendChangeMessage();
 }

@@ -16,8 +16,9 @@ TarvexSlider::TarvexSlider()
             writeParameter (getNormalisedValue());
     };
 
-    // juce::Slider nests drag notifications (a double-click inside the press
-    // of its second click): only the outermost pair frames the host gesture.
+    // Only the outermost pair of drag notifications frames the host gesture,
+    // should juce::Slider ever nest them; a double-click, which JUCE delivers
+    // after the second click's release, makes a pair of its own.
     onDragStart = [this] { beginGestureOnParameter(); };
     onDragEnd = [this] { endGestureOnParameter(); };
 }

@@ -113,22 +113,13 @@ void VMImageKnob::mouseDoubleClick (const juce::MouseEvent&)
     if (callback == nullptr || isPressCut())
         return;
 
+    // JUCE calls this after the second click's release: the return to the default is a gesture of its own.
     value = callback->getDefaultValue (parameterIndex);
-
-    if (isGestureOpen())
-    {
-        // The second press of the double-click opened the gesture and its release ends it.
-        reportValue();
-    }
-    else
-    {
-        beginGesture();
-        callback->controlPressed (this, parameterIndex, getCentreInParent());
-        reportValue();
-        callback->controlReleased (this, parameterIndex);
-        endGesture();
-    }
-
+    beginGesture();
+    callback->controlPressed (this, parameterIndex, getCentreInParent());
+    reportValue();
+    callback->controlReleased (this, parameterIndex);
+    endGesture();
     repaint();
 }
 

@@ -194,7 +194,39 @@ juce::Point<int> FXUMBGateView::getControlCentre (int index) { return centreOf (
 
 int FXUMBGateView::getCaptionHeight (int index)
 {
-    return index >= 0 && index <= 3 ? 40 : 20;
+    return index >= 0 && index < numThresholds ? 40 : 20;
+}
+
+void FXUMBGateView::setUnit (FXUnit* newUnit)
+{
+    TarvexInsertView::setUnit (newUnit);
+
+    // The four threshold names share one narrower face, just enough for the longest
+    // to fit the caption's inner width on one line; the Release caption keeps the plain face.
+    std::vector<juce::Label*> captions;
+    float widest = 0.0f, room = 0.0f;
+
+    for (int i = 0; i < numThresholds; ++i)
+    {
+        if (const auto* entry = getControlEntry (i))
+        {
+            auto* label = entry->labels.front().get();
+            captions.push_back (label);
+            widest = juce::jmax (widest, captionFont.getStringWidthFloat (label->getText()));
+            room = (float) label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
+        }
+    }
+
+    // A little slack for the rounding of the glyph positions.
+    const float fitted = room - 1.0f;
+
+    if (widest <= fitted)
+        return;
+
+    const auto font = captionFont.withHorizontalScale (fitted / widest);
+
+    for (auto* label : captions)
+        label->setFont (font);
 }
 
 //==============================================================================

@@ -101,9 +101,13 @@ public:
 class FXUMBGateView : public TarvexInsertView
 {
 public:
+    /** The band thresholds are parameters 0..3; their captions sit lower and are squeezed alike to fit one line. */
+    static constexpr int numThresholds = 4;
+
     int getControlKind (int index) override;
     juce::Point<int> getControlCentre (int index) override;
     int getCaptionHeight (int index) override;
+    void setUnit (FXUnit* newUnit) override;
 };
 
 /** The Pitch knob's text is the offset within the span that Range allows. */

@@ -4,6 +4,8 @@
 */
 
 #include "EditorTestsFixture.h"
+#include "PeerMouse.h"
+#include "PresetManagerTestSupport.h"
 
 #include <fx/FXCatalog.h>
 #include <processor/ParameterSpec.h>
@@ -100,10 +102,15 @@ TEST (EditorBindings, DoubleClickReturnsAKnobToItsDefaultInAGesture)
         f.tick();
         f.host.clear();
 
+        // A user's double-click as JUCE delivers it: each click a gesture without a write,
+        // then the double-click after the second release, writing the default once.
         auto& knob = f.editor->getGlobalKnob (row.index);
-        knob.mouseDoubleClick (mouseAt (knob, { 21, 21 }, { 21, 21 }, 2));
+        PeerMouse::doubleClick (knob, { 21, 21 });
 
-        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (row.index), valueOf (row.index, row.normalisedDefault), endOf (row.index) }));
+        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (row.index), endOf (row.index),
+                                                            beginOf (row.index), endOf (row.index),
+                                                            beginOf (row.index), valueOf (row.index, row.normalisedDefault), endOf (row.index) }));
+        EXPECT_FALSE (f.editor->getReadout().isShown());
     }
 }
 
@@ -326,7 +333,7 @@ TEST (EditorBindings, HostSideChangesShowAfterOnePollAndWriteNothingBack)
     EXPECT_TRUE (e.getDelayTimeSlider().isSynced());
     EXPECT_FLOAT_EQ (e.getDelayTimeSlider().getNormalisedValue(), 0.65f);
     EXPECT_NEAR (e.getFeedbackSlider().getNormalisedValue(), 0.3f, 1.0e-6f);
-    EXPECT_EQ (e.getFreezeModeBox().getText(), "PRE");
+    EXPECT_EQ (e.getFreezeModeBox().getText(), "POST");
     EXPECT_EQ (e.getFeedbackModeBox().getText(), "DIRECT");
     EXPECT_EQ (e.getRackView (0).getUnitType (1), fxChorus);
     EXPECT_EQ (e.getRackView (2).getUnitType (3), fxFilter);
@@ -444,4 +451,40 @@ TEST (EditorReadoutTexts, GlobalValueTexts)
 
     for (const auto& row : rows)
         EXPECT_EQ (TarvexAudioProcessorEditor::formatGlobalValueText (*ParameterSpec::forIndex (row.index), row.displayValue), row.text);
+}
+
+TEST (EditorBindings, ARestoredStateThatNamesNoPresetLeavesTheCaptionWithoutAName)
+{
+    PresetManagerTests::PresetTree tree;
+    tree.addStandardFactory();
+
+    // A session saved after an import: the current preset is invalid, so the state carries no hashes.
+    TarvexAudioProcessor saved (tree.root);
+    saved.getPresetLibrary().setCurrentPresetName ("Imported");
+    juce::MemoryBlock withoutHashes;
+    saved.getStateInformation (withoutHashes);
+    ASSERT_EQ (withoutHashes.getSize(), 453u);
+
+    // A session saved on a preset that is no longer listed: hashes that match nothing.
+    ASSERT_TRUE (saved.getPresetLibrary().selectPresetByName ("Lead", "Wide"));
+    juce::MemoryBlock unknownHashes;
+    saved.getStateInformation (unknownHashes);
+    ASSERT_EQ (unknownHashes.getSize(), 461u);
+    unknownHashes[457] = (char) (unknownHashes[457] + 1);
+
+    for (const auto* state : { &withoutHashes, &unknownHashes })
+    {
+        TarvexAudioProcessor processor (tree.root);
+        TarvexAudioProcessorEditor editor (processor);
+        const auto& caption = editor.getPresetController().getRevealButton();
+        ASSERT_TRUE (caption.getCurrentPreset().isValid);
+        ASSERT_EQ (caption.getCurrentPreset().name, "4th");
+
+        // The change message the reader sends, delivered now.
+        processor.setStateInformation (state->getData(), (int) state->getSize());
+        processor.dispatchPendingMessages();
+
+        EXPECT_FALSE (caption.getCurrentPreset().isValid) << state->getSize();
+        EXPECT_EQ (caption.getCurrentPreset().name, juce::String()) << state->getSize();
+    }
 }

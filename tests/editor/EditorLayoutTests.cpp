@@ -5,6 +5,7 @@
 
 #include "EditorTestsFixture.h"
 
+#include <processor/ParameterSpec.h>
 #include <widgets/ImageHelpers.h>
 
 using namespace EditorTests;
@@ -306,14 +307,32 @@ TEST (EditorLayout, StartingTextsOfTheToggleBoxes)
     TarvexAudioProcessorEditor editor (processor);
     editor.timerCallback();
 
-    EXPECT_EQ (editor.getFreezeModeBox().getText(), "POST");
+    EXPECT_EQ (editor.getFreezeModeBox().getText(), "PRE");
     EXPECT_EQ (editor.getFeedbackModeBox().getText(), "NORM");
 
     setParameter (processor, ParameterLayout::freezeMode, 1.0f);
     setParameter (processor, ParameterLayout::feedbackMode, 1.0f);
     editor.timerCallback();
-    EXPECT_EQ (editor.getFreezeModeBox().getText(), "PRE");
+    EXPECT_EQ (editor.getFreezeModeBox().getText(), "POST");
     EXPECT_EQ (editor.getFeedbackModeBox().getText(), "DIRECT");
+}
+
+TEST (EditorLayout, TheFreezeModeBoxNamesTheHostsValue)
+{
+    TarvexAudioProcessor processor;
+    TarvexAudioProcessorEditor editor (processor);
+    const auto& row = *ParameterSpec::forIndex (ParameterLayout::freezeMode);
+
+    // The parameter's own text, as the host and the read-out name its value.
+    const std::pair<float, const char*> cases[] = { { 0.0f, "PRE" }, { 0.49f, "PRE" }, { 0.5f, "POST" }, { 1.0f, "POST" } };
+
+    for (const auto& [value, text] : cases)
+    {
+        setParameter (processor, ParameterLayout::freezeMode, value);
+        editor.timerCallback();
+        EXPECT_EQ (editor.getFreezeModeBox().getText(), TarvexAudioProcessorEditor::formatGlobalValueText (row, row.denormalise (value)).toUpperCase()) << value;
+        EXPECT_EQ (editor.getFreezeModeBox().getText(), text) << value;
+    }
 }
 
 TEST (EditorLayout, OutOfRangeViewSettingsFromAStateAreClamped)

@@ -9,6 +9,8 @@
 #include <editor/units/TarvexSyncableView.h>
 #include <fx/FXCatalog.h>
 
+#include <vector>
+
 using namespace EditorTests;
 
 namespace
@@ -68,17 +70,32 @@ TEST (RackSlotView, ChoosingAUnitReportsInOrderToEveryListenerLastAddedFirst)
 
 TEST (RackSlotView, ChoosingTheShownUnitChangesNothing)
 {
-    FXRackSlotView slot;
-    choose (slot, fxReverb);
-    auto* view = slot.getUnitView();
+    // Units held before: none, or one then the next. Empty chosen again shows
+    // the same blank chooser as an empty slot from construction.
+    const std::vector<std::vector<int>> rows { { fxReverb }, { fxEmpty }, { fxChorus, fxEmpty } };
 
-    juce::StringArray log;
-    SlotRecorder recorder (log, "r");
-    slot.addListener (&recorder);
-    choose (slot, fxReverb);
+    for (const auto& held : rows)
+    {
+        const int shown = held.back();
+        SCOPED_TRACE ("unit " + juce::String (shown) + " after " + juce::String ((int) held.size() - 1) + " other");
+        FXRackSlotView slot;
 
-    EXPECT_TRUE (log.isEmpty());
-    EXPECT_EQ (slot.getUnitView(), view);
+        for (int type : held)
+            choose (slot, type);
+
+        auto* view = slot.getUnitView();
+        juce::StringArray log;
+        SlotRecorder recorder (log, "r");
+        slot.addListener (&recorder);
+        choose (slot, shown);
+
+        FXRackSlotView reference;
+        reference.setUnitType (shown, true);
+        EXPECT_TRUE (log.isEmpty());
+        EXPECT_EQ (slot.getUnitView(), view);
+        EXPECT_EQ (slot.getUnitChooser().getText(), reference.getUnitChooser().getText());
+        EXPECT_EQ (slot.getUnitChooser().getSelectedId(), reference.getUnitChooser().getSelectedId());
+    }
 }
 
 TEST (RackSlotView, TheEmptyUnitShowsNoNameAndNoBypassSwitch)

@@ -96,6 +96,9 @@ TEST (RackView, DropsAsATable)
         const float startX = (float) (231 * row.from + 100);
         drag (f.rack, { startX, 100 }, { startX + (float) (row.dropX - 231 * row.from), 100 });
 
+        // With a display the slots glide to their places (headless they jump): check where they come to rest.
+        f.rack.finishSlotAnimations();
+
         EXPECT_EQ (f.recorder.swaps, row.swaps);
 
         std::vector<int> expectedTypes;
@@ -110,6 +113,7 @@ TEST (RackView, DropsAsATable)
             EXPECT_EQ (f.rack.getSlot (i)->getSlotIndex(), i);
             EXPECT_EQ (f.rack.getSlot (i)->getBounds(), juce::Rectangle<int> (231 * i, 0, 259, 259));
             EXPECT_EQ (f.rack.getSlot (i)->getAlpha(), 1.0f);
+            EXPECT_TRUE (f.rack.getSlot (i)->isVisible());
         }
 
         EXPECT_EQ (f.rack.getDraggedSlot(), nullptr);

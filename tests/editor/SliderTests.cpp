@@ -14,6 +14,8 @@
 #include "dsp/TempoDivision.h"
 #include "widgets/TarvexSyncSlider.h"
 
+#include <algorithm>
+
 using namespace WidgetTestSupport;
 
 namespace
@@ -169,9 +171,14 @@ TEST (SliderTarvexSlider, DoubleClickReturnsToTheDefaultInsideGestures)
 
     mouse.userDoubleClick (159.0f, 46.0f);
 
+    // The first press moves the thumb to the pointer; the second finds it there and
+    // writes nothing; the double-click, after the second release, is a gesture of its own.
     const float defaultValue = f.feedbackParameter().getDefaultValue();
+    const float pointed = 0.904762f;
+    EXPECT_EQ (recorder.events, (std::vector<Event> { { Event::start }, { Event::value, pointed }, { Event::end },
+                                                      { Event::start }, { Event::end },
+                                                      { Event::start }, { Event::value, defaultValue }, { Event::end } }));
     EXPECT_TRUE (recorder.everyWriteInsideOneGesture());
-    EXPECT_EQ (recorder.count (Event::start), 2);   // one per press; the double-click joins the second
     EXPECT_NEAR (f.feedback.getNormalisedValue(), defaultValue, 1.0e-6f);
     EXPECT_NEAR (f.feedbackParameter().getValue(), defaultValue, 1.0e-6f);
 }
@@ -381,6 +388,12 @@ TEST (SliderTarvexSyncSlider, DoubleClickWhileSyncedGoesToTheStraightQuarter)
     EXPECT_DOUBLE_EQ (f.delay.getValue(), 13.0);
     EXPECT_FLOAT_EQ (f.timeParameter().getValue(), 0.65f);
     EXPECT_TRUE (recorder.everyWriteInsideOneGesture());
+
+    // The straight quarter is written once, alone in the last gesture.
+    ASSERT_GE (recorder.events.size(), 3u);
+    EXPECT_EQ (std::vector<Event> (recorder.events.end() - 3, recorder.events.end()),
+               (std::vector<Event> { { Event::start }, { Event::value, 0.65f }, { Event::end } }));
+    EXPECT_EQ (std::count (recorder.events.begin(), recorder.events.end(), Event { Event::value, 0.65f }), 1);
 
     // Back in milliseconds the parameter's default applies again.
     f.delay.setSynced (false, false);

@@ -7,6 +7,7 @@
     Range-dependent Pitch) and the Filter's stepped Orders knob.
 */
 
+#include "PeerMouse.h"
 #include "UnitViewTestSupport.h"
 
 #include "fx/FXRack.h"
@@ -32,6 +33,43 @@ namespace
     {
         const int kind = view.getControlEntry (index)->kind;
         return kind == TarvexInsertView::smallKnob || kind == TarvexInsertView::bigKnob;
+    }
+
+    /** What the host must see of a double-click on control i: every gesture
+        closed before the next opens, no write outside one, no value written
+        twice in a row, and the default written once, alone in the last gesture. */
+    void expectADoubleClickToTheDefault (const juce::StringArray& events, int i, float d)
+    {
+        const juce::String began ("began " + juce::String (i)), ended ("ended " + juce::String (i));
+        bool open = false;
+        juce::String lastWrite;
+
+        for (const auto& e : events)
+        {
+            if (e == began)
+            {
+                EXPECT_FALSE (open) << "nested gesture";
+                open = true;
+            }
+            else if (e == ended)
+            {
+                EXPECT_TRUE (open) << "end without begin";
+                open = false;
+            }
+            else
+            {
+                EXPECT_TRUE (open) << "write outside a gesture: " << e;
+                EXPECT_NE (e, lastWrite) << "written twice";
+                lastWrite = e;
+            }
+        }
+
+        EXPECT_FALSE (open);
+        ASSERT_GE (events.size(), 3);
+        EXPECT_EQ (juce::StringArray (events.getReference (events.size() - 3), events.getReference (events.size() - 2),
+                                      events.getReference (events.size() - 1)),
+                   juce::StringArray (began, changed (i, d), ended));
+        EXPECT_EQ (events.indexOf (changed (i, d)), events.size() - 2);
     }
 }
 
@@ -95,10 +133,10 @@ TEST (UnitViewBehaviour, DoubleClickReturnsEveryKnobToTheUnitsDefaultInsideOneGe
             listener.events.clear();
 
             auto* knob = view->getControl (i);
-            knob->mouseDoubleClick (mouseEventAtCentre (*knob, 2));
+            PeerMouse::doubleClick (*knob, knob->getLocalBounds().getCentre().toFloat());
 
-            EXPECT_EQ (listener.events, juce::StringArray ("began " + juce::String (i), changed (i, d), "ended " + juce::String (i)))
-                << "knob " << i;
+            SCOPED_TRACE ("knob " + juce::String (i) + ": " + listener.events.joinIntoString (", "));
+            expectADoubleClickToTheDefault (listener.events, i, d);
             EXPECT_EQ (view->getValue (i), d);
         }
 
@@ -430,6 +468,24 @@ TEST (UnitViewBehaviour, SwitchTextsByPositionAndTheirDefaults)
 }
 
 //==============================================================================
+TEST (UnitViewBehaviour, JUCEsMouseSourceDeliversADoubleClickAfterTheSecondRelease)
+{
+    // The order every control sees: down, up, down, up, then the double-click.
+    struct Recorder : public juce::Component
+    {
+        void mouseDown (const juce::MouseEvent& e) override { add ("down", e); }
+        void mouseUp (const juce::MouseEvent& e) override { add ("up", e); }
+        void mouseDoubleClick (const juce::MouseEvent& e) override { add ("double", e); }
+        void add (const char* what, const juce::MouseEvent& e) { calls.add (what + juce::String (" ") + juce::String (e.getNumberOfClicks())); }
+        juce::StringArray calls;
+    };
+
+    Recorder recorder;
+    recorder.setBounds (0, 0, 42, 42);
+    PeerMouse::doubleClick (recorder, { 21.0f, 21.0f });
+    EXPECT_EQ (recorder.calls, juce::StringArray ("down 1", "up 1", "down 2", "up 2", "double 2"));
+}
+
 TEST (UnitViewBehaviour, ADoubleClickAsTheMouseDeliversItEndsEveryGestureItBegins)
 {
     auto view = makeView (fxBooster);
@@ -440,15 +496,11 @@ TEST (UnitViewBehaviour, ADoubleClickAsTheMouseDeliversItEndsEveryGestureItBegin
     const float d = reference->getDefaultValue (0);
     view->setValue (0, 0.9f);
 
-    // Press, release, press, double-click, release.
+    // Each click is a gesture without a write; the double-click after the second release is one of its own.
     auto* knob = view->getControl (0);
-    knob->mouseDown (mouseEventAtCentre (*knob, 1));
-    knob->mouseUp (mouseEventAtCentre (*knob, 1));
-    knob->mouseDown (mouseEventAtCentre (*knob, 2));
-    knob->mouseDoubleClick (mouseEventAtCentre (*knob, 2));
-    knob->mouseUp (mouseEventAtCentre (*knob, 2));
+    PeerMouse::doubleClick (*knob, knob->getLocalBounds().getCentre().toFloat());
 
-    EXPECT_EQ (listener.events, juce::StringArray ("began 0", "ended 0", "began 0", changed (0, d), "ended 0"));
+    EXPECT_EQ (listener.events, juce::StringArray ("began 0", "ended 0", "began 0", "ended 0", "began 0", changed (0, d), "ended 0"));
     EXPECT_EQ (view->getValue (0), d);
     view->removeListener (&listener);
 }

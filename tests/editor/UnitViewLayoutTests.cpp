@@ -366,6 +366,57 @@ TEST (UnitViewLayout, CaptionsUseTheEmbeddedLightFaceAtHeight14)
     EXPECT_FLOAT_EQ (font.getHorizontalScale(), 1.0f);
 }
 
+TEST (UnitViewLayout, TheGateThresholdCaptionsEachFitOneLineOnOneBaseline)
+{
+    auto view = makeView (fxMultibandGate);
+    ASSERT_EQ (view->getNumControls(), 5);
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        std::vector<float> baselines; // in the view, per caption
+
+        for (int i = 0; i < FXUMBGateView::numThresholds; ++i)
+        {
+            const auto& label = *view->getControlEntry (i)->labels[0];
+            SCOPED_TRACE (label.getText() + " at scale " + juce::String (scale));
+
+            // Laid out as the label draws itself, in the pixels of the scale.
+            const auto font = label.getFont().withHeight (label.getFont().getHeight() * scale);
+            const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat() * scale;
+            const int maxLines = juce::jmax (1, (int) (area.getHeight() / font.getHeight()));
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText (font, label.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                  label.getJustificationType(), maxLines, label.getMinimumHorizontalScale());
+
+            ASSERT_GT (glyphs.getNumGlyphs(), 0);
+            juce::String drawn;
+            const float baseline = glyphs.getGlyph (0).getBaselineY();
+
+            for (int g = 0; g < glyphs.getNumGlyphs(); ++g)
+            {
+                drawn << juce::String::charToString (glyphs.getGlyph (g).getCharacter());
+                EXPECT_EQ (glyphs.getGlyph (g).getBaselineY(), baseline) << g;
+            }
+
+            EXPECT_EQ (drawn.removeCharacters (" "), label.getText().removeCharacters (" "));
+            EXPECT_LE (glyphs.getBoundingBox (0, -1, false).getWidth(), area.getWidth());
+            baselines.push_back ((float) label.getY() * scale + baseline);
+
+            // Legible: the caption height stays, the squeeze is mild.
+            EXPECT_FLOAT_EQ (label.getFont().getHeight(), 14.0f);
+            EXPECT_GE (label.getFont().getHorizontalScale(), 0.75f);
+            EXPECT_EQ (label.getFont().getHorizontalScale(), view->getControlEntry (0)->labels[0]->getFont().getHorizontalScale());
+        }
+
+        // The two captions of a row share one baseline.
+        EXPECT_EQ (baselines[0], baselines[1]) << scale;
+        EXPECT_EQ (baselines[2], baselines[3]) << scale;
+    }
+
+    // The Release caption keeps the plain face.
+    EXPECT_FLOAT_EQ (view->getControlEntry (4)->labels[0]->getFont().getHorizontalScale(), 1.0f);
+}
+
 TEST (UnitViewLayout, ANewUnitReplacesEveryControlAndLabel)
 {
     FXUChorusView view;

@@ -13,6 +13,8 @@
 #include "widgets/OnOffKnob.h"
 #include "widgets/VMImageKnob.h"
 
+#include <algorithm>
+
 using namespace WidgetTestSupport;
 using Calls = std::vector<Call>;
 
@@ -165,10 +167,12 @@ TEST (WidgetKnob, DoubleClickReturnsToTheDefaultInsideOneGesture)
         f.knob.setValue (0.8f);
         f.mouse.userDoubleClick (20.0f, 20.0f);
 
+        // Each click presses and releases in a gesture of its own; the double-click follows the second release.
         EXPECT_FLOAT_EQ (f.knob.getValue(), 0.3f);
-        EXPECT_EQ (f.owner.calls, (Calls { began (knobIndex), pressed (knobIndex), released (knobIndex), ended (knobIndex),
-                                           began (knobIndex), pressed (knobIndex), changed (knobIndex, 0.3f),
-                                           released (knobIndex), ended (knobIndex) }));
+        EXPECT_EQ (f.owner.protocol(), (Calls { began (knobIndex), ended (knobIndex), began (knobIndex), ended (knobIndex),
+                                                began (knobIndex), changed (knobIndex, 0.3f), ended (knobIndex) }));
+        EXPECT_EQ (std::count (f.owner.calls.begin(), f.owner.calls.end(), pressed (knobIndex)), 3);
+        EXPECT_EQ (std::count (f.owner.calls.begin(), f.owner.calls.end(), released (knobIndex)), 3);
         EXPECT_TRUE (f.owner.gesturesBalanced());
     }
     {

@@ -9,6 +9,8 @@
 
 #pragma once
 
+#include "PeerMouse.h"
+
 #include "widgets/VMUICallback.h"
 
 #include <gtest/gtest.h>
@@ -69,15 +71,9 @@ namespace WidgetTestSupport
             up (x, y);
         }
 
-        /** A user's double-click: two presses, the double-click between the second press and release. */
-        void userDoubleClick (float x, float y)
-        {
-            down (x, y, 1);
-            up (x, y, 1);
-            down (x, y, 2);
-            doubleClick (x, y);
-            up (x, y, 2);
-        }
+        /** A user's double-click through JUCE's own mouse source: press, release,
+            press, release, then the double-click after the second release. */
+        void userDoubleClick (float x, float y) { PeerMouse::doubleClick (c, { x, y }); }
     };
 
     struct Call

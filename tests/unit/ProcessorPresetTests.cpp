@@ -157,19 +157,21 @@ TEST (ProcessorPresets, StateRestoreSelectsThePresetByItsHashes)
     EXPECT_EQ (current.name, "Other");
     EXPECT_EQ (current.index, 1);
 
-    // Without the hashes the current preset stays as it was.
+    // A state without the hashes names no preset: none is current, and no other preset's name is kept.
     restored.getPresetLibrary().selectPresetByName ("Basic", "4th");
     restored.setStateInformation (state.getData(), 453);
-    EXPECT_TRUE (restored.getPresetLibrary().getCurrentPreset().isValid);
-    EXPECT_EQ (restored.getPresetLibrary().getCurrentPreset().name, "4th");
+    current = restored.getPresetLibrary().getCurrentPreset();
+    EXPECT_FALSE (current.isValid);
+    EXPECT_EQ (current.name, juce::String());
 
-    // Hashes that match nothing leave no current preset; its name stays to be shown.
+    // Hashes that match nothing leave no current preset and no name either.
+    restored.getPresetLibrary().selectPresetByName ("Basic", "4th");
     auto unknown = state;
     unknown[457] = (char) (unknown[457] + 1);
     restored.setStateInformation (unknown.getData(), (int) unknown.getSize());
     current = restored.getPresetLibrary().getCurrentPreset();
     EXPECT_FALSE (current.isValid);
-    EXPECT_EQ (current.name, "4th");
+    EXPECT_EQ (current.name, juce::String());
 
     juce::MemoryBlock without;
     restored.getStateInformation (without);

@@ -10,6 +10,7 @@
 
 #include "ShotSupport.h"
 
+#include <fx/FXCatalog.h>
 #include <widgets/ImageHelpers.h>
 
 #include <iostream>
@@ -20,9 +21,12 @@ namespace
 {
     juce::File outputFolder;
 
-    bool save (juce::Component& c, const juce::String& name, float scale)
+    /** The part of the editor a shot keeps; empty for the whole editor. */
+    using Crop = std::function<juce::Rectangle<int> (TarvexAudioProcessorEditor&)>;
+
+    bool save (juce::Component& c, const juce::String& name, float scale, juce::Rectangle<int> area = {})
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
+        const auto image = c.createComponentSnapshot (area.isEmpty() ? c.getLocalBounds() : area, true, scale);
         const auto file = outputFolder.getChildFile (name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -40,7 +44,8 @@ namespace
 
     /** One editor, dressed, polled and drawn at a scale. */
     bool shoot (const juce::String& name, const RackSet& units, bool compact, int rack, float scale,
-                const std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>& action = {})
+                const std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>& action = {},
+                const Crop& crop = {})
     {
         ScopedForcedDisplayScale forced (scale);
         TarvexAudioProcessor processor;
@@ -51,7 +56,13 @@ namespace
         if (action)
             action (processor, editor);
 
-        return save (editor, name, scale);
+        return save (editor, name, scale, crop ? crop (editor) : juce::Rectangle<int>());
+    }
+
+    /** A component's bounds in the editor, with a margin. */
+    juce::Rectangle<int> areaOf (TarvexAudioProcessorEditor& editor, juce::Component& c, int margin)
+    {
+        return editor.getLocalArea (&c, c.getLocalBounds()).expanded (margin).getIntersection (editor.getLocalBounds());
     }
 }
 
@@ -76,6 +87,46 @@ int main (int argc, char** argv)
 
     for (int rack = 0; rack < 3; ++rack)
         ok &= shoot ("compact-rack" + juce::String (rack), otherUnits(), true, rack, 1.0f);
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        const juce::String suffix = scale > 1.0f ? "@2x" : "";
+
+        // The global controls with Freeze Mode at 0 ("PRE") and at 1 ("POST").
+        for (float mode : { 0.0f, 1.0f })
+        {
+            ok &= shoot ((mode < 0.5f ? "freeze-mode-0" : "freeze-mode-1") + suffix, mockupUnits(), false, 1, scale,
+                         [mode] (TarvexAudioProcessor& processor, TarvexAudioProcessorEditor& editor)
+            {
+                static_cast<juce::AudioProcessorParameter*> (processor.getParameterByIndex (ParameterLayout::freezeMode))->setValue (mode);
+                tick (editor);
+            },
+                         [] (TarvexAudioProcessorEditor& editor)
+            {
+                return areaOf (editor, editor.getFreezeBox(), 40).getUnion (areaOf (editor, editor.getFreezeModeBox(), 40))
+                                                                 .getUnion (areaOf (editor, editor.getFeedbackSlider(), 30));
+            });
+        }
+
+        // The Multiband Gate's slot: four threshold captions on one line each.
+        ok &= shoot ("multiband-gate" + suffix, otherUnits(), false, 1, scale, {}, [] (TarvexAudioProcessorEditor& editor)
+        {
+            return areaOf (editor, *editor.getRackView (0).getSlot (3), 4);
+        });
+
+        // Empty chosen again in the Pre rack's empty third slot, beside a named one.
+        ok &= shoot ("empty-chosen-again" + suffix, mockupUnits(), false, 1, scale,
+                     [] (TarvexAudioProcessor&, TarvexAudioProcessorEditor& editor)
+        {
+            editor.getRackView (0).getSlot (2)->getUnitChooser().setSelectedId (fxEmpty + 1, juce::sendNotificationSync);
+            tick (editor);
+        },
+                     [] (TarvexAudioProcessorEditor& editor)
+        {
+            auto& rack = editor.getRackView (0);
+            return areaOf (editor, *rack.getSlot (1), 4).getUnion (areaOf (editor, *rack.getSlot (2), 4));
+        });
+    }
 
     // A slot lifted from the Loop rack's first place and held over its second.
     ok &= shoot ("drag", mockupUnits(), false, 1, 1.0f, [] (TarvexAudioProcessor&, TarvexAudioProcessorEditor& editor)
