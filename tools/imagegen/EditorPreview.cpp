@@ -310,7 +310,7 @@ namespace
             caption ("FREEZE", { 1005, 365, 72, 24 }, 18.0f);
             valueBox ({ 1005, 388, 72, 25 }, "OFF");
             caption ("MODE", { 1112, 365, 72, 24 }, 18.0f);
-            valueBox ({ 1112, 388, 72, 25 }, "POST");
+            valueBox ({ 1112, 388, 72, 25 }, "PRE");
             g.setColour (Palette::ink);
             g.drawLine (1077.0f, 400.0f, 1112.0f, 400.0f, 1.0f);
 
@@ -371,7 +371,7 @@ namespace
             caption ("FREEZE", { 289, 262, 72, 24 }, 18.0f);
             valueBox ({ 289, 285, 72, 25 }, "OFF");
             caption ("MODE", { 396, 262, 72, 24 }, 18.0f);
-            valueBox ({ 396, 285, 72, 25 }, "POST");
+            valueBox ({ 396, 285, 72, 25 }, "PRE");
             g.setColour (Palette::ink);
             g.drawLine (361.0f, 297.0f, 396.0f, 297.0f, 1.0f);
 
