@@ -174,6 +174,11 @@ void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool ch
     finishSelection();
 }
 
+void TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
+{
+    slotTypes.hold (rack, slot);
+}
+
 void TarvexAudioProcessor::freeIdleBuffers()
 {
     if (servedSerial.load (std::memory_order_acquire) != selectionSerial.load (std::memory_order_relaxed))
@@ -275,10 +280,18 @@ void TarvexAudioProcessor::applyBlockSettings (double rate, double hostBeats, in
         auto& rack = *racks[(size_t) r];
         const int base = PL::rackBase (r);
 
+        // A held slot keeps its unit and that unit's values until its new
+        // type comes, after the new unit's values.
+        std::uint32_t heldSlots = 0;
+
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
         {
             const auto choice = slotTypes.take (r, slot);
-            rack.setUnitType (slot, choice.type, choice.changed);
+
+            if (choice.held)
+                heldSlots |= 1u << slot;
+            else
+                rack.setUnitType (slot, choice.type, choice.changed);
         }
 
         float values[PL::parametersPerRack];
@@ -287,7 +300,7 @@ void TarvexAudioProcessor::applyBlockSettings (double rate, double hostBeats, in
             values[j] = parameterValue (base + j);
 
         rack.setHostBlockLength (numFrames);
-        rack.applyBlockParameters (values, currentBpm, rate, hostBeats);
+        rack.applyBlockParameters (values, currentBpm, rate, hostBeats, heldSlots);
     }
 
     // Global parameters.
