@@ -229,7 +229,10 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
     const auto& fade = crossfades[(size_t) slot];
 
     if (fade.remaining > 0 && (fade.from.type == type || fade.to.type == type))
+    {
+        freshStart[(size_t) slot] = false;
         return;
+    }
 
     u->reset();
     freshStart[(size_t) slot] = true;

@@ -280,24 +280,31 @@ void TarvexAudioProcessor::applyBlockSettings (double rate, double hostBeats, in
         auto& rack = *racks[(size_t) r];
         const int base = PL::rackBase (r);
 
-        // A held slot keeps its unit and that unit's values until its new
-        // type comes, after the new unit's values.
+        // Each slot's word is read before its values and taken after them:
+        // a held slot, or one written meanwhile, keeps its unit and that
+        // unit's values for this block, so a unit never runs on values that
+        // are not its own.
+        int peeked[FXRack::slotCount];
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            peeked[slot] = slotTypes.peek (r, slot);
+
+        float values[PL::parametersPerRack];
+
+        for (int j = 0; j < PL::parametersPerRack; ++j)
+            values[j] = parameterValue (base + j);
+
         std::uint32_t heldSlots = 0;
 
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
         {
-            const auto choice = slotTypes.take (r, slot);
+            const auto choice = slotTypes.take (r, slot, peeked[slot]);
 
             if (choice.held)
                 heldSlots |= 1u << slot;
             else
                 rack.setUnitType (slot, choice.type, choice.changed);
         }
-
-        float values[PL::parametersPerRack];
-
-        for (int j = 0; j < PL::parametersPerRack; ++j)
-            values[j] = parameterValue (base + j);
 
         rack.setHostBlockLength (numFrames);
         rack.applyBlockParameters (values, currentBpm, rate, hostBeats, heldSlots);

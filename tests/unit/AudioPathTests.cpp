@@ -592,3 +592,56 @@ TEST (AudioPath, ARampOfLengthZeroSetsItsCurrentValue)
     EXPECT_FALSE (ramp.isRamping());
     EXPECT_EQ (ramp.getNextValue(), 0.25f);
 }
+
+TEST (AudioPath, ASlotHeldOrWrittenWhileABlockReadsItsValuesStaysAsItIsForThatBlock)
+{
+    SlotTypeTable table;
+    table.set (0, 1, fxChorus, false);
+
+    // A hold, or a type written again with the same flag, between the
+    // renderer's two reads: the slot is left as it is for that block.
+    int seen = table.peek (0, 1);
+    table.hold (0, 1);
+    EXPECT_TRUE (table.take (0, 1, seen).held);
+    EXPECT_TRUE (table.take (0, 1).held);
+
+    seen = table.peek (0, 1);
+    table.set (0, 1, fxReverb, true);
+    EXPECT_TRUE (table.take (0, 1, seen).held);
+
+    seen = table.peek (0, 1);
+    table.set (0, 1, fxReverb, true);
+    EXPECT_TRUE (table.take (0, 1, seen).held);
+
+    const auto choice = table.take (0, 1);
+    EXPECT_FALSE (choice.held);
+    EXPECT_EQ (choice.type, fxReverb);
+    EXPECT_TRUE (choice.changed);
+    EXPECT_FALSE (table.isChanged (0, 1));
+}
+
+TEST (AudioPath, AHeldSlotKeepsItsUnitAndItsValuesUntilItsTypeIsWritten)
+{
+    TarvexAudioProcessor p;
+    prepare (p, 48000.0, 64);
+    p.setSlotType (rackPost, 0, fxBooster, false);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    const float boosterGain = p.getRack (rackPost).getCurrentUnit (0)->getParameter (0);
+
+    p.holdSlot (rackPost, 0);
+
+    for (int i = 0; i < 6; ++i)
+        setParameter (p, ParameterLayout::slotParameter (rackPost, 0, i), 0.25f);
+
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.getRack (rackPost).getUnitType (0), fxBooster);
+    EXPECT_EQ (p.getRack (rackPost).getCurrentUnit (0)->getParameter (0), boosterGain);
+
+    p.setSlotType (rackPost, 0, fxDistortion, false);
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.getRack (rackPost).getUnitType (0), fxDistortion);
+    EXPECT_EQ (p.getRack (rackPost).getCurrentUnit (0)->getParameter (0), 0.25f);
+}

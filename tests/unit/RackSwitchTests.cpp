@@ -251,3 +251,4 @@ TEST (RackSwitches, APitcherStartsSilentAndIsHeardOnlyOnceItsGrainCarriesTheInpu
 
     EXPECT_NE (out[(size_t) (2 * (settleFrames + startup + 200))], dry[(size_t) (2 * (settleFrames + startup + 200))]);
 }
+
