@@ -69,7 +69,8 @@ public:
     void process (SimdFloat4* frames, int count) noexcept;
 
     /** Switches a slot to another unit: the new one is reset and, with fadeIn,
-        faded in. Nothing happens when the slot already runs that type. */
+        faded in, unless the slot's running fade still plays it (it then runs
+        on as it is). Nothing happens when the slot already runs that type. */
     void setUnitType (int slot, FXType type, bool fadeIn) noexcept;
     FXType getUnitType (int slot) const noexcept { return selectedTypes[(size_t) slot]; }
 
