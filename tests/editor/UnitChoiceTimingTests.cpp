@@ -55,7 +55,9 @@ namespace
             // on its own values, which sounds unlike the swap made at once.
             processor.getSlotTypeTable().setWriteHook ([this]
             {
-                if (! processor.getSlotTypeTable().isHeld (rack, 1) || processor.getSlotTypeTable().isHeld (rack, 0))
+                auto& table = processor.getSlotTypeTable();
+
+                if (! (swapping && table.isHeld (rack, 0) != table.isHeld (rack, 1)))
                     forcedBlock();
             });
             runBlocks (100);
@@ -151,7 +153,12 @@ namespace
         {
             auto& rackView = editor->getRackView (rack);
             return run (forced, blocksBefore, blocksAfter, [&] { setSlot (0, first, oldValue); setSlot (1, second, 1.0f - oldValue); },
-                        [&] { drag (rackView, { 100, 100 }, { 100 + 231, 100 }); });
+                        [&]
+                        {
+                            swapping = true;
+                            drag (rackView, { 100, 100 }, { 100 + 231, 100 });
+                            swapping = false;
+                        });
         }
 
         int forcedBlocks = 0;
@@ -180,7 +187,7 @@ namespace
 
         juce::int64 frame = 0;
         float peak = 0.0f;
-        bool recording = false, forcing = false;
+        bool recording = false, forcing = false, swapping = false;
     };
 
     /** The forced blocks may change the peak a little, never add a burst. */
