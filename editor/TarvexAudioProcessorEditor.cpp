@@ -811,7 +811,9 @@ void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSl
 {
     const int r = rack->getRackIndex();
     const int s = slot->getSlotIndex();
-    audioProcessor.setSlotType (r, s, slot->getUnitType(), changed);
+
+    // The old unit keeps its values until the new type comes with the new values.
+    audioProcessor.holdSlot (r, s);
 
     for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
     {
@@ -824,6 +826,8 @@ void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSl
 
         writeParameterInGesture (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, s), value);
     }
+
+    audioProcessor.setSlotType (r, s, slot->getUnitType(), changed);
 }
 
 void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotView* a, FXRackSlotView* b)
@@ -832,9 +836,10 @@ void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotV
     const int sa = a->getSlotIndex();
     const int sb = b->getSlotIndex();
 
-    // Both new units are reset and faded in by the audio thread.
-    audioProcessor.setSlotType (r, sa, b->getUnitType(), true);
-    audioProcessor.setSlotType (r, sb, a->getUnitType(), true);
+    // Both slots keep their old units and values until each new type comes
+    // after its values; both new units are reset and faded in by the audio thread.
+    audioProcessor.holdSlot (r, sa);
+    audioProcessor.holdSlot (r, sb);
 
     for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
     {
@@ -845,6 +850,9 @@ void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotV
         writeParameterInGesture (pa, vb);
         writeParameterInGesture (pb, va);
     }
+
+    audioProcessor.setSlotType (r, sa, b->getUnitType(), true);
+    audioProcessor.setSlotType (r, sb, a->getUnitType(), true);
 }
 
 void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value, FXUnitView* unitView)

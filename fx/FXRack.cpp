@@ -45,29 +45,58 @@ void FXRack::processPiece (SimdFloat4* frames, int count) noexcept
 
     typeChanged = false;
 
-    // Slots and bypasses change between blocks only, so each slot's state
+    // Slots and bypasses change between blocks only, so each slot's target
     // holds for the whole piece.
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
     {
         const SlotState state = stateOfSlot (slot);
-        auto& fade = crossfades[slot];
 
-        if (state != fade.to)
+        for (int done = 0; done < count;)
         {
-            // A change during a fade starts a new one from the state faded to.
-            if (fade.remaining == 0)
-                ++crossfadesRunning;
-
-            fade.from = fade.to;
-            fade.to = state;
-            fade.remaining = crossfadeLength;
+            if (retarget (slot, state))
+                done += processCrossfade (slot, frames + done, count - done);
+            else
+                runSlot (slot, state, frames + done, count - done), done = count;
         }
-
-        const int faded = fade.remaining > 0 ? processCrossfade (slot, frames, count) : 0;
-
-        if (faded < count)
-            runSlot (slot, state, frames + faded, count - faded);
     }
+}
+
+bool FXRack::retarget (size_t slot, const SlotState& state) noexcept
+{
+    auto& fade = crossfades[slot];
+
+    if (state == fade.to)
+        return fade.remaining > 0;
+
+    if (fade.remaining == 0)
+    {
+        // A new fade, from what the slot outputs now. A unit that was just
+        // reset and starts silent is heard only once its output carries the input.
+        fade.from = fade.to;
+        fade.to = state;
+        fade.remaining = crossfadeLength;
+        fade.hold = (freshStart[slot] && state.type != fade.from.type && ! state.bypassed)
+                        ? units[slot][(size_t) state.type]->getStartupFrames()
+                        : 0;
+        freshStart[slot] = false;
+        ++crossfadesRunning;
+        return true;
+    }
+
+    if (state == fade.from)
+    {
+        // Back to what the running fade leaves: it turns round where it is,
+        // so the slot fades back from what it outputs now.
+        std::swap (fade.from, fade.to);
+        fade.remaining = crossfadeLength - fade.remaining;
+        fade.hold = 0;
+
+        if (fade.remaining == 0)
+            --crossfadesRunning; // it had not yet left its start
+    }
+
+    // Anything else waits for the running fade to end, then fades from where it ended.
+    return fade.remaining > 0;
 }
 
 FXRack::SlotState FXRack::stateOfSlot (size_t slot) const noexcept
@@ -118,7 +147,7 @@ void FXRack::processUnit (FXUnit& u, SimdFloat4* frames, int count) noexcept
 int FXRack::processCrossfade (size_t slot, SimdFloat4* frames, int count) noexcept
 {
     auto& fade = crossfades[slot];
-    const int length = juce::jmin (fade.remaining, count);
+    const int length = juce::jmin (fade.hold + fade.remaining, count);
     SimdFloat4* oldOut = fadeFrom.data();
     SimdFloat4* newOut = fadeTo.data();
     std::copy (frames, frames + length, oldOut);
@@ -137,17 +166,26 @@ int FXRack::processCrossfade (size_t slot, SimdFloat4* frames, int count) noexce
 
     for (int i = 0; i < length; ++i)
     {
+        if (fade.hold > 0)
+        {
+            // The new unit is not heard yet while it starts.
+            --fade.hold;
+            frames[i] = oldOut[i];
+            continue;
+        }
+
         --fade.remaining;
         // A raised-cosine fade: neither the level nor its slope jumps at either end.
         const double progress = (double) (crossfadeLength - fade.remaining) / (double) crossfadeLength;
         const float g = (float) (0.5 - 0.5 * std::cos (3.14159265358979323846 * progress));
         frames[i] = oldOut[i] + SimdFloat4 (g) * (newOut[i] - oldOut[i]);
-    }
 
-    if (fade.remaining == 0)
-    {
-        frames[length - 1] = newOut[length - 1];
-        --crossfadesRunning;
+        if (fade.remaining == 0)
+        {
+            frames[i] = newOut[i];
+            --crossfadesRunning;
+            return i + 1;
+        }
     }
 
     return length;
@@ -160,6 +198,8 @@ void FXRack::endCrossfades() noexcept
         crossfades[slot].to = stateOfSlot (slot);
         crossfades[slot].from = crossfades[slot].to;
         crossfades[slot].remaining = 0;
+        crossfades[slot].hold = 0;
+        freshStart[slot] = false;
     }
 
     crossfadesRunning = 0;
@@ -183,7 +223,19 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
 
     FXUnit* u = getCurrentUnit (slot);
     jassert (type == fxEmpty || u->areBuffersOn()); // made by the selecting thread (makeBuffers)
+
+    // A unit still heard in the slot's fade runs on as it is: the slot fades
+    // back to it from what it outputs now.
+    const auto& fade = crossfades[(size_t) slot];
+
+    if (fade.remaining > 0 && (fade.from.type == type || fade.to.type == type))
+    {
+        freshStart[(size_t) slot] = false;
+        return;
+    }
+
     u->reset();
+    freshStart[(size_t) slot] = true;
 
     if (fadeIn)
         u->startFadeIn();
@@ -237,12 +289,17 @@ void FXRack::setHostBlockLength (int frames) noexcept
         getCurrentUnit (slot)->setHostBlockLength (frames);
 }
 
-void FXRack::applyBlockParameters (const float* values, double bpm, double rate, double hostBeats) noexcept
+void FXRack::applyBlockParameters (const float* values, double bpm, double rate, double hostBeats, std::uint32_t heldSlots) noexcept
 {
     for (int j = 0; j < getNumParameters(); ++j)
     {
+        const int slot = slotOfParameter (j, unitParameterCount);
+
+        if ((heldSlots & (1u << slot)) != 0)
+            continue;
+
         const float x = values[j];
-        FXUnit* u = getCurrentUnit (slotOfParameter (j, unitParameterCount));
+        FXUnit* u = getCurrentUnit (slot);
         const int p = unitParameterOfParameter (j, unitParameterCount);
 
         if (u->isParameterTempoSynced (p))

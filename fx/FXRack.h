@@ -36,6 +36,9 @@ enum RackPosition : int
     A slot whose unit type or bypass changes crossfades from its old output
     to its new one over about 10 ms (both run meanwhile); once the fade is
     over the slot runs exactly as if it had always been in its new state.
+    A change back during a fade turns it round where it is; any other change
+    during a fade follows once it ends, so every fade starts from what the
+    slot outputs. A fade to a unit that starts silent waits for its start-up.
 */
 class FXRack final : public FeedbackInsert
 {
@@ -66,7 +69,8 @@ public:
     void process (SimdFloat4* frames, int count) noexcept;
 
     /** Switches a slot to another unit: the new one is reset and, with fadeIn,
-        faded in. Nothing happens when the slot already runs that type. */
+        faded in, unless the slot's running fade still plays it (it then runs
+        on as it is). Nothing happens when the slot already runs that type. */
     void setUnitType (int slot, FXType type, bool fadeIn) noexcept;
     FXType getUnitType (int slot) const noexcept { return selectedTypes[(size_t) slot]; }
 
@@ -93,8 +97,8 @@ public:
         at bpm and, when hostBeats >= 0 (the host plays; its song position in
         quarter notes), the phase of their division at that position;
         bypasses switch on above 0.5; unit parameters beyond a unit's count are
-        ignored. */
-    void applyBlockParameters (const float* values, double bpm, double rate, double hostBeats) noexcept;
+        ignored. Slots with their bit set in heldSlots take no value. */
+    void applyBlockParameters (const float* values, double bpm, double rate, double hostBeats, std::uint32_t heldSlots = 0) noexcept;
 
     /** The angle (radians, 0..2 pi) of a cycle of factor cycles per beat at a song position. */
     static double tempoPhaseAt (double beats, double factor) noexcept;
@@ -164,13 +168,15 @@ private:
         FXType type = 0;
         bool bypassed = false;
 
-        bool operator!= (const SlotState& other) const noexcept { return type != other.type || bypassed != other.bypassed; }
+        bool operator== (const SlotState& other) const noexcept { return type == other.type && bypassed == other.bypassed; }
+        bool operator!= (const SlotState& other) const noexcept { return ! operator== (other); }
     };
 
     struct Crossfade
     {
         SlotState from, to;
-        int remaining = 0;
+        int remaining = 0; // frames of the fade still to run
+        int hold = 0;      // frames before it starts, while the new unit starts up
     };
 
     /** False while every slot is Empty and no fade runs: the frames pass unchanged. */
@@ -178,6 +184,8 @@ private:
 
     SlotState stateOfSlot (size_t slot) const noexcept;
     void processPiece (SimdFloat4* frames, int count) noexcept;
+    /** Starts, turns round or keeps the slot's fade toward state; true while one runs. */
+    bool retarget (size_t slot, const SlotState& state) noexcept;
     void runSlot (size_t slot, const SlotState& state, SimdFloat4* frames, int count) noexcept;
     void processUnit (FXUnit& u, SimdFloat4* frames, int count) noexcept;
     int processCrossfade (size_t slot, SimdFloat4* frames, int count) noexcept;
@@ -188,6 +196,7 @@ private:
     std::array<std::array<std::unique_ptr<FXUnit>, numFXTypes>, slotCount> units;
     std::array<FXType, slotCount> selectedTypes {};
     std::array<Crossfade, slotCount> crossfades {};
+    std::array<bool, slotCount> freshStart {}; // the selected unit was reset and has not run yet
     // A unit's input, kept to run again after a non-finite output; a fade's two outputs.
     std::array<SimdFloat4, maxPieceFrames> unitInput, fadeFrom, fadeTo;
     std::array<std::atomic<std::uint32_t>, slotCount> unitsInUse {}; // a bit per unit type

@@ -51,6 +51,10 @@ public:
     void snapParameters() override {}
     void process (SimdFloat4* frames, int count) override;
 
+    /** After a reset the taps read an empty ring until the input written
+        reaches the tap half a grain behind. */
+    int getStartupFrames() override { return grainLength / numTaps; }
+
     /** Frames in one grain: int (0.02 * rate). */
     int getGrainLength() const noexcept { return grainLength; }
 

@@ -71,6 +71,10 @@ public:
     virtual void setBypassed (bool on) { bypassed = on; }
     virtual bool isBypassed() { return bypassed; }
 
+    /** Frames after a reset before the output carries the input, for a unit
+        that starts silent; a slot fades the unit in only after them. */
+    virtual int getStartupFrames() { return 0; }
+
     /** Called after reset when the editor marked the slot change (two slots swapped). */
     virtual void startFadeIn() {}
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 /**
     Per rack and slot the unit type the user chose and a "changed" flag that
@@ -18,6 +19,16 @@
     audio thread never sees a new type without the flag written with it.
     Writes release and the renderer's take acquires, so what the writer made
     for the unit before (its buffers) is visible with the type.
+
+    A slot can be held while the editor writes a new unit's host values
+    before its type: the renderer then neither switches the slot nor hands
+    it any value, so the old unit keeps running on its own values and the
+    new one starts on its own. Writing the type (set) ends the hold, after
+    the values. The renderer reads a slot's word (peek) before the slot's
+    values and takes it only when it is still the same word after them
+    (take): a hold or a type written meanwhile leaves the slot as it is for
+    that block, so a block sees a unit with its own values or no change.
+    Every write counts in the word, so a word never comes back unnoticed.
 */
 class SlotTypeTable
 {
@@ -31,51 +42,99 @@ public:
     {
         FXType type = fxEmpty;
         bool changed = false;
+        bool held = false;
     };
 
     void set (int rack, int slot, FXType type, bool changed) noexcept
     {
-        if (auto* e = entry (rack, slot))
-            e->store (pack (type, changed), std::memory_order_release);
+        write (rack, slot, [type, changed] (int) { return pack (type, changed); });
     }
 
-    /** Writes the type and keeps the changed flag as it is. */
+    /** Writes the type and keeps the changed flag and a hold as they are. */
     void setType (int rack, int slot, FXType type) noexcept
     {
-        if (auto* e = entry (rack, slot))
-        {
-            auto old = e->load (std::memory_order_relaxed);
-
-            while (! e->compare_exchange_weak (old, pack (type, (old & changedBit) != 0),
-                                               std::memory_order_release, std::memory_order_relaxed))
-            {
-            }
-        }
+        write (rack, slot, [type] (int old) { return pack (type, (old & changedBit) != 0) | (old & heldBit); });
     }
 
-    FXType getType (int rack, int slot) const noexcept { return unpack (load (rack, slot)).type; }
+    /** Holds a slot until its next set: the renderer leaves it as it is. */
+    void hold (int rack, int slot) noexcept
+    {
+        write (rack, slot, [] (int old) { return (old & ~serialMask) | heldBit; });
 
-    bool isChanged (int rack, int slot) const noexcept { return unpack (load (rack, slot)).changed; }
+        // The values written after the hold are not seen before it.
+        std::atomic_thread_fence (std::memory_order_release);
+    }
 
-    /** Returns type and changed flag as one value and clears the flag. */
-    Choice take (int rack, int slot) noexcept
+    FXType getType (int rack, int slot) const noexcept { return unpack (peek (rack, slot)).type; }
+
+    bool isChanged (int rack, int slot) const noexcept { return unpack (peek (rack, slot)).changed; }
+    bool isHeld (int rack, int slot) const noexcept { return unpack (peek (rack, slot)).held; }
+
+    /** The renderer, before it reads the slot's values: the word as it is. */
+    int peek (int rack, int slot) const noexcept
     {
         if (auto* e = entry (rack, slot))
-            return unpack (e->fetch_and (~changedBit, std::memory_order_acquire));
+            return e->load (std::memory_order_acquire);
 
-        return {};
+        return fxEmpty;
     }
 
+    /** The renderer, after the slot's values: type and changed flag of the
+        word peeked, and the flag cleared, when the word is still the same and
+        the slot not held; otherwise a held choice (the slot stays as it is). */
+    Choice take (int rack, int slot, int peeked) noexcept
+    {
+        std::atomic_thread_fence (std::memory_order_acquire);
+        auto* e = entry (rack, slot);
+
+        if (e == nullptr || (peeked & heldBit) != 0
+            || ! e->compare_exchange_strong (peeked, peeked & ~changedBit, std::memory_order_acquire, std::memory_order_relaxed))
+            return { unpack (peeked).type, false, true };
+
+        return unpack (peeked);
+    }
+
+    /** Both steps at once, for a reader that reads no values between them. */
+    Choice take (int rack, int slot) noexcept { return take (rack, slot, peek (rack, slot)); }
+
+    /** Called on the writing thread after every write (tests force a block there). */
+    void setWriteHook (std::function<void()> hook) { writeHook = std::move (hook); }
+
 private:
-    static constexpr int changedBit = 0x10000;
     static constexpr int typeMask = 0xffff;
+    static constexpr int changedBit = 0x10000;
+    static constexpr int heldBit = 0x20000;
+    static constexpr int serialStep = 0x40000; // bits 18..30 count the writes
+    static constexpr int serialMask = 0x7ffc0000;
 
     static int pack (FXType type, bool changed) noexcept
     {
         return (isValidFXType (type) ? type : fxEmpty) | (changed ? changedBit : 0);
     }
 
-    static Choice unpack (int word) noexcept { return { word & typeMask, (word & changedBit) != 0 }; }
+    static Choice unpack (int word) noexcept { return { word & typeMask, (word & changedBit) != 0, (word & heldBit) != 0 }; }
+
+    /** Replaces a word by what make gives for the old one, with the write counted. */
+    template <typename Make>
+    void write (int rack, int slot, Make&& make) noexcept
+    {
+        if (auto* e = entry (rack, slot))
+        {
+            auto old = e->load (std::memory_order_relaxed);
+
+            for (;;)
+            {
+                const int serial = (int) (((unsigned int) (old & serialMask) + (unsigned int) serialStep) & (unsigned int) serialMask);
+
+                if (e->compare_exchange_weak (old, (make (old) & ~serialMask) | serial,
+                                              std::memory_order_acq_rel, std::memory_order_relaxed))
+                    break;
+            }
+        }
+
+        if (writeHook)
+            writeHook();
+    }
 
     std::atomic<int>* entry (int rack, int slot) noexcept
     {
@@ -85,13 +144,11 @@ private:
         return &entries[(size_t) (rack * slotsPerRack + slot)];
     }
 
-    int load (int rack, int slot) const noexcept
+    const std::atomic<int>* entry (int rack, int slot) const noexcept
     {
-        if (rack < 0 || rack >= numRacks || slot < 0 || slot >= slotsPerRack)
-            return fxEmpty;
-
-        return entries[(size_t) (rack * slotsPerRack + slot)].load (std::memory_order_relaxed);
+        return const_cast<SlotTypeTable*> (this)->entry (rack, slot);
     }
 
     std::array<std::atomic<int>, numEntries> entries {};
+    std::function<void()> writeHook; // writing threads only, never the renderer
 };

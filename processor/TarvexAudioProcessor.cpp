@@ -174,6 +174,11 @@ void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool ch
     finishSelection();
 }
 
+void TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
+{
+    slotTypes.hold (rack, slot);
+}
+
 void TarvexAudioProcessor::freeIdleBuffers()
 {
     if (servedSerial.load (std::memory_order_acquire) != selectionSerial.load (std::memory_order_relaxed))
@@ -275,19 +280,34 @@ void TarvexAudioProcessor::applyBlockSettings (double rate, double hostBeats, in
         auto& rack = *racks[(size_t) r];
         const int base = PL::rackBase (r);
 
+        // Each slot's word is read before its values and taken after them:
+        // a held slot, or one written meanwhile, keeps its unit and that
+        // unit's values for this block, so a unit never runs on values that
+        // are not its own.
+        int peeked[FXRack::slotCount];
+
         for (int slot = 0; slot < FXRack::slotCount; ++slot)
-        {
-            const auto choice = slotTypes.take (r, slot);
-            rack.setUnitType (slot, choice.type, choice.changed);
-        }
+            peeked[slot] = slotTypes.peek (r, slot);
 
         float values[PL::parametersPerRack];
 
         for (int j = 0; j < PL::parametersPerRack; ++j)
             values[j] = parameterValue (base + j);
 
+        std::uint32_t heldSlots = 0;
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        {
+            const auto choice = slotTypes.take (r, slot, peeked[slot]);
+
+            if (choice.held)
+                heldSlots |= 1u << slot;
+            else
+                rack.setUnitType (slot, choice.type, choice.changed);
+        }
+
         rack.setHostBlockLength (numFrames);
-        rack.applyBlockParameters (values, currentBpm, rate, hostBeats);
+        rack.applyBlockParameters (values, currentBpm, rate, hostBeats, heldSlots);
     }
 
     // Global parameters.

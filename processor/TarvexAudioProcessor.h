@@ -89,6 +89,10 @@ public:
     /** Selects a slot's unit: its buffers are made here, on the calling
         thread, before the audio thread sees the new type. Not for the audio thread. */
     void setSlotType (int rack, int slot, FXType type, bool changed);
+
+    /** Before a new unit's host values are written: the audio thread leaves
+        the slot's unit and its values as they are until setSlotType. */
+    void holdSlot (int rack, int slot) noexcept;
     FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
     double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
     bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -591,4 +594,124 @@ TEST (AudioPath, ARampOfLengthZeroSetsItsCurrentValue)
     EXPECT_EQ (ramp.current, 0.25f);
     EXPECT_FALSE (ramp.isRamping());
     EXPECT_EQ (ramp.getNextValue(), 0.25f);
+}
+
+TEST (AudioPath, ASlotHeldOrWrittenWhileABlockReadsItsValuesStaysAsItIsForThatBlock)
+{
+    SlotTypeTable table;
+    table.set (0, 1, fxChorus, false);
+
+    // A hold, or a type written again with the same flag, between the
+    // renderer's two reads: the slot is left as it is for that block.
+    int seen = table.peek (0, 1);
+    table.hold (0, 1);
+    EXPECT_TRUE (table.take (0, 1, seen).held);
+    EXPECT_TRUE (table.take (0, 1).held);
+
+    seen = table.peek (0, 1);
+    table.set (0, 1, fxReverb, true);
+    EXPECT_TRUE (table.take (0, 1, seen).held);
+
+    seen = table.peek (0, 1);
+    table.set (0, 1, fxReverb, true);
+    EXPECT_TRUE (table.take (0, 1, seen).held);
+
+    const auto choice = table.take (0, 1);
+    EXPECT_FALSE (choice.held);
+    EXPECT_EQ (choice.type, fxReverb);
+    EXPECT_TRUE (choice.changed);
+    EXPECT_FALSE (table.isChanged (0, 1));
+}
+
+TEST (AudioPath, AHeldSlotKeepsItsUnitAndItsValuesUntilItsTypeIsWritten)
+{
+    TarvexAudioProcessor p;
+    prepare (p, 48000.0, 64);
+    p.setSlotType (rackPost, 0, fxBooster, false);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    const float boosterGain = p.getRack (rackPost).getCurrentUnit (0)->getParameter (0);
+
+    p.holdSlot (rackPost, 0);
+
+    for (int i = 0; i < 6; ++i)
+        setParameter (p, ParameterLayout::slotParameter (rackPost, 0, i), 0.25f);
+
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.getRack (rackPost).getUnitType (0), fxBooster);
+    EXPECT_EQ (p.getRack (rackPost).getCurrentUnit (0)->getParameter (0), boosterGain);
+
+    p.setSlotType (rackPost, 0, fxDistortion, false);
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.getRack (rackPost).getUnitType (0), fxDistortion);
+    EXPECT_EQ (p.getRack (rackPost).getCurrentUnit (0)->getParameter (0), 0.25f);
+}
+
+TEST (AudioPath, ChoicesOnAnotherThreadWhileAudioRunsNeverRunAUnitOnAnotherUnitsValues)
+{
+    // Every type has values of its own; a thread chooses units as the editor
+    // does (hold, the seven values, the type) while blocks run, and after
+    // every block the running unit holds its own values, as a unit of its
+    // type given them keeps them.
+    const auto valueOf = [] (FXType type, int p) { return 0.02f + 0.02f * (float) type + 0.002f * (float) p; };
+    std::array<std::array<float, 6>, numFXTypes> expected {};
+
+    for (FXType type = 0; type < numFXTypes; ++type)
+    {
+        std::unique_ptr<FXUnit> unit (createFXUnit (type));
+        unit->initialise();
+
+        for (int k = 0; k < unit->getNumParameters(); ++k)
+        {
+            unit->setParameter (k, valueOf (type, k));
+            expected[(size_t) type][(size_t) k] = unit->getParameter (k);
+        }
+    }
+    TarvexAudioProcessor p;
+    prepare (p, 48000.0, 16);
+    p.setSlotType (rackPre, 1, fxEmpty, false);
+    std::atomic<bool> done { false };
+
+    std::thread choosing ([&]
+    {
+        juce::Random random (5);
+
+        for (int i = 0; i < 20000; ++i)
+        {
+            const FXType type = random.nextInt (numFXTypes);
+            p.holdSlot (rackPre, 1);
+
+            for (int k = 0; k < 6; ++k)
+                p.getParameterByIndex (ParameterLayout::slotParameter (rackPre, 1, k))->setValueNotifyingHost (valueOf (type, k));
+
+            p.getParameterByIndex (ParameterLayout::slotBypass (rackPre, 1))->setValueNotifyingHost (0.0f);
+            p.setSlotType (rackPre, 1, type, false);
+        }
+
+        done = true;
+    });
+
+    juce::AudioBuffer<float> buffer (2, 16);
+    juce::MidiBuffer midi;
+    int mismatches = 0, blocks = 0;
+
+    while (! done)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        ++blocks;
+
+        const FXType type = p.getRack (rackPre).getUnitType (1);
+        auto* unit = p.getRack (rackPre).getCurrentUnit (1);
+
+        for (int k = 0; k < unit->getNumParameters(); ++k)
+            if (unit->getParameter (k) != expected[(size_t) type][(size_t) k])
+                ++mismatches;
+    }
+
+    choosing.join();
+    EXPECT_GT (blocks, 0);
+    EXPECT_EQ (mismatches, 0);
 }
