@@ -142,7 +142,8 @@ juce::String PMMessageBox::makeDetail (const juce::String& subject, const juce::
     if (font.getStringWidthFloat (oneLine) <= width)
         return oneLine;
 
-    return elideMiddle (name, font, width) + "\n" + reason;
+    // Otherwise the name gets a line of its own, shortened in its middle when it must be.
+    return elideMiddle (name, font, width - font.getStringWidthFloat (":")) + ":\n" + reason;
 }
 
 void PMMessageBox::show (const juce::String& title, const juce::String& subject, const juce::String& reason)

@@ -56,9 +56,9 @@ private:
     A short message laid over the preset panel in the look of its dialogues,
     for a flow that failed: a title (what failed) and a detail (what it failed
     on, and why) above an OK button that closes it. The reason is always shown
-    whole: "subject: reason" on one line when that fits, otherwise the subject
-    on a line of its own, shortened in its middle when it is too long, and the
-    reason on the next. It adds itself to its parent view when shown.
+    whole: "subject: reason" on one line when that fits, otherwise "subject:"
+    on a line of its own, the subject shortened in its middle when it is too
+    long, and the reason on the next. It adds itself to its parent view when shown.
 */
 class PMMessageBox : public juce::Component,
                      public PMSimpleButton::Delegate

@@ -464,7 +464,7 @@ TEST (PresetManagerController, AMessageShowsItsReasonWholeForALongFileName)
         EXPECT_EQ (lines[1], "not a preset");
         EXPECT_TRUE (lines[0].contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))));
         EXPECT_TRUE (c.fileName.startsWith (lines[0].upToFirstOccurrenceOf (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")), false, false)));
-        EXPECT_TRUE (lines[0].endsWith ("tarvexpreset"));
+        EXPECT_TRUE (lines[0].endsWith ("tarvexpreset:"));
         EXPECT_GT (font.getStringWidthFloat (lines[0]), width - font.getStringWidthFloat ("WW")); // shortened no more than needed
     }
 }
