@@ -218,6 +218,12 @@ int main (int argc, char** argv)
         click (view.getPanel().importButton);
         shoot ("pm-imported");
 
+        // A user preset whose file has gone, clicked: the message, and the list without it.
+        root.getChildFile ("User Presets").getChildFile ("Wide Tape.tarvexpreset").deleteFile();
+        controller.refresh();
+        click (*view.getPresetList().getRow (3));
+        shoot ("pm-load-failed");
+
         view.closePanel();
     }
 
