@@ -147,10 +147,11 @@ bool AppDataFolder::readRegularFile (const juce::File& file, juce::MemoryBlock& 
    #endif
 }
 
-bool AppDataFolder::writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data) const
+AppDataFolder::WriteResult AppDataFolder::writeFile (const juce::String& relativeFolder, const juce::String& fileName,
+                                                     const juce::MemoryBlock& data, bool mayReplace) const
 {
     if (fileName.isEmpty() || fileName == "." || fileName == ".." || fileName.containsAnyOf ("/\\"))
-        return false;
+        return WriteResult::failed;
 
     auto folder = userDataFolder;
 
@@ -165,7 +166,7 @@ bool AppDataFolder::writeFile (const juce::String& relativeFolder, const juce::S
         {
             std::fputs ("Invalid path (pathname is file)\n", stdout);
             std::fflush (stdout);
-            return false;
+            return WriteResult::failed;
         }
 
         if (! folder.exists())
@@ -173,37 +174,136 @@ bool AppDataFolder::writeFile (const juce::String& relativeFolder, const juce::S
     }
 
     if (! folder.isDirectory())
-        return false;
+        return WriteResult::failed;
 
     const auto target = folder.getChildFile (fileName);
 
     if (target.getParentDirectory() != folder)
-        return false;
+        return WriteResult::failed;
 
-    // The temporary file carries no preset extension, so a scan never lists a
-    // half-written preset, and a failed write leaves the older file in place.
-    const auto temp = folder.getNonexistentChildFile (".tarvex-saving", ".tmp", false);
-    bool written = false;
+    return writeFileSafely (target, data, mayReplace);
+}
 
+bool AppDataFolder::isPathTaken (const juce::File& path)
+{
+   #if JUCE_WINDOWS
+    return path.exists();
+   #else
+    struct stat info;
+    return ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0;
+   #endif
+}
+
+#if JUCE_WINDOWS
+AppDataFolder::WriteResult AppDataFolder::writeFileSafely (const juce::File& target, const juce::MemoryBlock& data, bool mayReplace)
+{
+    if (! mayReplace && isPathTaken (target))
+        return WriteResult::targetTaken;
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+
+    if (! temp.getFile().replaceWithData (data.getData(), data.getSize()))
+        return WriteResult::failed;
+
+    return temp.overwriteTargetFileWithTemporary() ? WriteResult::written : WriteResult::failed;
+}
+#else
+namespace
+{
+    /** A new file of a fresh name in folder, opened for writing: created
+        exclusively and without following a link, so it is never something that
+        stood there before. -1 when none could be made. */
+    int createFreshFile (const juce::File& folder, juce::File& created)
     {
-        juce::FileOutputStream out (temp);
-
-        if (out.openedOk())
+        for (int attempt = 0; attempt < 16; ++attempt)
         {
-            written = out.write (data.getData(), data.getSize());
-            out.flush();
-            written = written && out.getStatus().wasOk();
+            const auto candidate = folder.getChildFile (".tarvex-saving-" + juce::Uuid().toString() + ".tmp");
+            const int fd = ::open (candidate.getFullPathName().toRawUTF8(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+            if (fd >= 0)
+            {
+                created = candidate;
+                return fd;
+            }
+
+            if (errno != EEXIST && errno != EINTR)
+                break;
+        }
+
+        return -1;
+    }
+
+    bool writeAll (int fd, const juce::MemoryBlock& data)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+        size_t done = 0;
+
+        while (done < data.getSize())
+        {
+            const auto n = ::write (fd, bytes + done, data.getSize() - done);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                return false;
+
+            done += (size_t) n;
+        }
+
+        // On disk before the rename, so a crash never leaves an empty preset in place.
+        return ::fsync (fd) == 0;
+    }
+
+    /** Renames from to to unless something stands at to; errno EEXIST when it does. */
+    bool renameWithoutReplacing (const char* from, const char* to)
+    {
+        if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+            return true;
+
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+
+        // A file system without that rename: a hard link refuses an existing name too.
+        if (::link (from, to) != 0)
+            return false;
+
+        ::unlink (from);
+        return true;
+    }
+}
+
+AppDataFolder::WriteResult AppDataFolder::writeFileSafely (const juce::File& target, const juce::MemoryBlock& data, bool mayReplace)
+{
+    if (! mayReplace && isPathTaken (target))
+        return WriteResult::targetTaken;
+
+    juce::File temp;
+    const int fd = createFreshFile (target.getParentDirectory(), temp);
+
+    if (fd < 0)
+        return WriteResult::failed;
+
+    const bool written = writeAll (fd, data);
+    const bool closed = ::close (fd) == 0;
+    const auto tempPath = temp.getFullPathName();
+    const auto targetPath = target.getFullPathName();
+
+    if (written && closed)
+    {
+        if (mayReplace ? ::rename (tempPath.toRawUTF8(), targetPath.toRawUTF8()) == 0
+                       : renameWithoutReplacing (tempPath.toRawUTF8(), targetPath.toRawUTF8()))
+            return WriteResult::written;
+
+        if (! mayReplace && errno == EEXIST)
+        {
+            ::unlink (tempPath.toRawUTF8());
+            return WriteResult::targetTaken;
         }
     }
 
-    // The stream does not report a failed final flush, so the size is checked too.
-    written = written && temp.existsAsFile() && temp.getSize() == (juce::int64) data.getSize();
-
-    if (written)
-        written = temp.replaceFileIn (target); // a rename over the older file
-
-    if (! written)
-        temp.deleteFile();
-
-    return written;
+    ::unlink (tempPath.toRawUTF8());
+    return WriteResult::failed;
 }
+#endif

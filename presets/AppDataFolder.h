@@ -55,16 +55,41 @@ public:
     /** Reads a regular file of at most maxBytes bytes in full; false otherwise. */
     static bool readRegularFile (const juce::File& file, juce::MemoryBlock& result, size_t maxBytes = maxFileSize);
 
+    /** What a write did: the file is in place, something already stood at the
+        target and was left alone, or the write failed (nothing changed). */
+    enum class WriteResult
+    {
+        written,
+        targetTaken,
+        failed
+    };
+
     /**
         Writes data as the whole contents of relativeFolder/fileName below the
         user data folder, creating the folders on the way ("/" separates them).
         fileName must be a plain name (no separators, not "." or ".."). A path
         part that exists as a file stops the write and prints
-        "Invalid path (pathname is file)". The data goes to a temporary file
-        that then replaces the target, so a failed write leaves an older file
-        intact. True only when every byte was written and the file is in place.
+        "Invalid path (pathname is file)". See writeFileSafely for the rest.
     */
-    bool writeFile (const juce::String& relativeFolder, const juce::String& fileName, const juce::MemoryBlock& data) const;
+    WriteResult writeFile (const juce::String& relativeFolder, const juce::String& fileName,
+                           const juce::MemoryBlock& data, bool mayReplace) const;
+
+    /**
+        Writes data as the whole contents of target, always as a regular file in
+        target's folder: the bytes go to a temporary file of a fresh name there,
+        created exclusively and never through a link, which is then renamed to
+        target. A failed write leaves target as it was and no temporary file.
+
+        Without mayReplace, anything already at target (a file, a folder, a link,
+        even a dangling one) is left alone and targetTaken returned; the rename
+        itself refuses to replace, so nothing that appears meanwhile is lost.
+        With it, a file or link at target is replaced (a link itself, never what
+        it points to).
+    */
+    static WriteResult writeFileSafely (const juce::File& target, const juce::MemoryBlock& data, bool mayReplace);
+
+    /** True when anything stands at that path, a dangling link included. */
+    static bool isPathTaken (const juce::File& path);
 
 private:
     juce::File rootFolder;

@@ -464,50 +464,104 @@ bool PresetLibrary::isValidPresetName (const juce::String& name)
     return fileNameBytes <= 255;
 }
 
-bool PresetLibrary::savePreset (const juce::MemoryBlock& presetBody, const juce::String& name, int categoryIndex)
+bool PresetLibrary::isStorableBody (const juce::MemoryBlock& presetBody)
+{
+    // A file must pass the acceptance test once written.
+    return ! presetBody.isEmpty() && presetBody.getSize() + PresetFileHeader::size <= PresetFileHeader::maxFileSize;
+}
+
+juce::File PresetLibrary::getUserFolder() const
+{
+    juce::File folder;
+    folders.getUserDataFile (userFolderName, folder);
+    return folder;
+}
+
+juce::File PresetLibrary::getSaveTarget (const juce::String& name) const
+{
+    if (! isValidPresetName (name))
+        return {};
+
+    const auto folder = getUserFolder();
+    const auto exact = folder.getChildFile (name + "." + presetFileExtension);
+
+    if (AppDataFolder::isPathTaken (exact))
+        return exact;
+
+    // Only where no file has the exact name: a preset that differs in letter case.
+    for (const auto& file : findSortedChildFiles (folder, juce::File::findFiles, juce::String ("*.") + presetFileExtension))
+        if (makePresetDisplayName (file.getFileName(), true).equalsIgnoreCase (name) && isValidPresetFile (file))
+            return file;
+
+    return exact;
+}
+
+bool PresetLibrary::isSaveTargetTaken (const juce::String& name, int categoryIndex) const
 {
     const juce::ScopedLock sl (lock);
 
-    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()) || ! categories.getReference (categoryIndex).isUserCategory)
+    if (! getCategory (categoryIndex).isUserCategory)
         return false;
 
-    if (! isValidPresetName (name))
+    const auto target = getSaveTarget (name);
+    return target != juce::File() && AppDataFolder::isPathTaken (target);
+}
+
+PresetLibrary::SaveResult PresetLibrary::savePreset (const juce::MemoryBlock& presetBody, const juce::String& name,
+                                                     int categoryIndex, bool mayReplace)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! getCategory (categoryIndex).isUserCategory || ! isValidPresetName (name) || ! isStorableBody (presetBody))
+        return SaveResult::failed;
+
+    return writeUserPreset (presetBody, getSaveTarget (name).getFileName(), categoryIndex, mayReplace);
+}
+
+bool PresetLibrary::saveCurrentPreset (const juce::MemoryBlock& presetBody)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! currentPreset.isValid || ! currentPreset.isUserPreset || ! getCategory (currentPreset.categoryIndex).isUserCategory
+        || currentPreset.file.getParentDirectory() != getUserFolder() || ! isStorableBody (presetBody))
         return false;
 
-    // A file must pass the acceptance test once written.
-    if (presetBody.isEmpty() || presetBody.getSize() + PresetFileHeader::size > PresetFileHeader::maxFileSize)
-        return false;
+    // Its own file, whatever other files differ from its name only in letter case.
+    return writeUserPreset (presetBody, currentPreset.file.getFileName(), currentPreset.categoryIndex, true) == SaveResult::saved;
+}
 
-    // A preset of the same name but for letter case is replaced, also where the
-    // file system tells the two apart. The folder is looked at as it is now.
-    rescanCategory (categoryIndex);
-    const auto existing = findPresetByName (name, categoryIndex);
-    const auto fileName = existing.isValid ? existing.file.getFileName()
-                                           : name + "." + presetFileExtension;
-
+PresetLibrary::SaveResult PresetLibrary::writeUserPreset (const juce::MemoryBlock& presetBody, const juce::String& fileName,
+                                                          int categoryIndex, bool mayReplace)
+{
     juce::MemoryBlock fileData (presetBody);
     addFileHeader (fileData);
 
-    if (! folders.writeFile (userFolderName, fileName, fileData))
-        return false;
+    const auto written = folders.writeFile (userFolderName, fileName, fileData, mayReplace);
+
+    if (written == AppDataFolder::WriteResult::targetTaken)
+    {
+        rescanCategory (categoryIndex); // the list shows the file that is there now
+        return SaveResult::nameTaken;
+    }
+
+    if (written != AppDataFolder::WriteResult::written)
+        return SaveResult::failed;
 
     const auto previous = currentPreset;
     rescanCategory (categoryIndex);
-
-    juce::File written;
-    folders.getUserDataFile (juce::String (userFolderName) + "/" + fileName, written);
+    const auto file = getUserFolder().getChildFile (fileName);
 
     for (const auto& entry : categories.getReference (categoryIndex).presets)
     {
-        if (entry.file == written)
+        if (entry.file == file)
         {
             currentPreset = entry;
-            return true;
+            return SaveResult::saved;
         }
     }
 
     currentPreset = previous;
-    return false;
+    return SaveResult::failed;
 }
 
 bool PresetLibrary::deletePreset (int categoryIndex, int presetIndex)

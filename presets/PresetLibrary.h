@@ -153,14 +153,41 @@ public:
     */
     static bool isValidPresetName (const juce::String& name);
 
+    /** What a save did: written and listed (the saved preset is now current),
+        refused because a file of that name is there and was not to be replaced,
+        or failed. */
+    enum class SaveResult
+    {
+        saved,
+        nameTaken,
+        failed
+    };
+
     /**
-        Saves a preset body as a user preset named name and makes it current.
-        Only the user category is written, always directly in "User Presets".
-        A preset whose name equals name but for letter case is replaced (its
-        file keeps its name). True only when the file was written and listed;
-        otherwise the current preset stays as it was. The body is not changed.
+        The file a save under name writes in the user folder, as the folder is
+        on disk now: the file of exactly that name when anything stands there,
+        else a preset file whose name equals name but for letter case, else a
+        new file of that name. Invalid for a name that cannot be saved.
     */
-    bool savePreset (const juce::MemoryBlock& presetBody, const juce::String& name, int categoryIndex);
+    juce::File getSaveTarget (const juce::String& name) const;
+
+    /** True when a save under name into that category would replace something
+        on disk (the name dialogue then offers Overwrite instead of Save). */
+    bool isSaveTargetTaken (const juce::String& name, int categoryIndex) const;
+
+    /**
+        Saves a preset body as a user preset named name (Save As) into the file
+        getSaveTarget names, and makes it current. Only the user category is
+        written, always directly in "User Presets". Without mayReplace nothing
+        on disk is ever replaced: a file that stands at the target, also one
+        that appeared a moment ago, gives nameTaken. The current preset changes
+        only when saved is returned. The body is not changed.
+    */
+    SaveResult savePreset (const juce::MemoryBlock& presetBody, const juce::String& name, int categoryIndex, bool mayReplace);
+
+    /** Save: rewrites the current preset's own file (a valid user preset) and
+        keeps it current; false, with nothing changed, otherwise. */
+    bool saveCurrentPreset (const juce::MemoryBlock& presetBody);
 
     /** Deletes a user preset's file and rescans; a deleted current preset becomes
         invalid (name kept). A failed delete changes nothing. */
@@ -173,6 +200,9 @@ private:
     PresetEntry getEntry (int categoryIndex, int presetIndex) const;
     int presetCount (int categoryIndex) const;
     static PresetEntry makeErrorEntry();
+    static bool isStorableBody (const juce::MemoryBlock& presetBody);
+    juce::File getUserFolder() const;
+    SaveResult writeUserPreset (const juce::MemoryBlock& presetBody, const juce::String& fileName, int categoryIndex, bool mayReplace);
 
     mutable juce::CriticalSection lock;
     PresetEntry currentPreset;

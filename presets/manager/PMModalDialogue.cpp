@@ -102,10 +102,55 @@ PMMessageBox::PMMessageBox (juce::Component* parent)
     addAndMakeVisible (okButton);
 }
 
-void PMMessageBox::show (const juce::String& title, const juce::String& detail)
+juce::String PMMessageBox::elideMiddle (const juce::String& text, const juce::Font& font, float width)
 {
+    if (font.getStringWidthFloat (text) <= width)
+        return text;
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    auto shortened = [&text, &ellipsis] (int keep)
+    {
+        const int tail = keep / 2;
+        return text.substring (0, keep - tail) + ellipsis + text.substring (text.length() - tail);
+    };
+
+    // The most characters that still fit, kept from both ends.
+    int fits = 0, tooMany = text.length();
+
+    while (tooMany - fits > 1)
+    {
+        const int keep = (fits + tooMany) / 2;
+
+        if (font.getStringWidthFloat (shortened (keep)) <= width)
+            fits = keep;
+        else
+            tooMany = keep;
+    }
+
+    return shortened (fits);
+}
+
+juce::String PMMessageBox::makeDetail (const juce::String& subject, const juce::String& reason, const juce::Font& font, float width)
+{
+    if (subject.isEmpty())
+        return reason;
+
+    // A file name may hold line breaks; they would push the reason out of sight.
+    const auto name = subject.replaceCharacters ("\r\n\t", "   ");
+    const auto oneLine = name + ": " + reason;
+
+    if (font.getStringWidthFloat (oneLine) <= width)
+        return oneLine;
+
+    // Otherwise the name gets a line of its own, shortened in its middle when it must be.
+    return elideMiddle (name, font, width - font.getStringWidthFloat (":")) + ":\n" + reason;
+}
+
+void PMMessageBox::show (const juce::String& title, const juce::String& subject, const juce::String& reason)
+{
+    const auto textWidth = (float) (detailWidth - detailLabel.getBorderSize().getLeftAndRight());
     titleLabel.setText (title, juce::dontSendNotification);
-    detailLabel.setText (detail, juce::dontSendNotification);
+    detailLabel.setText (makeDetail (subject, reason, detailLabel.getFont(), textWidth), juce::dontSendNotification);
     setVisible (true);
     parentView->addAndMakeVisible (this);
     toFront (false);
@@ -126,7 +171,7 @@ void PMMessageBox::resized()
 {
     const int x0 = (int) ((float) getWidth() / 2.0f - 125.0f), y0 = (int) ((float) getHeight() / 2.0f - 60.0f);
     titleLabel.setBounds (x0 + 5, y0 + 10, 240, 20);
-    detailLabel.setBounds (x0 + 5, y0 + 45, 240, 15);
+    detailLabel.setBounds (x0 + 5, y0 + 38, detailWidth, detailHeight);
     okButton.setBounds (x0 + 192, y0 + 86, 48, 24);
 }
 

@@ -54,8 +54,11 @@ private:
 
 /**
     A short message laid over the preset panel in the look of its dialogues,
-    for a flow that failed: a title, one line of detail and an OK button that
-    closes it. It adds itself to its parent view when shown.
+    for a flow that failed: a title (what failed) and a detail (what it failed
+    on, and why) above an OK button that closes it. The reason is always shown
+    whole: "subject: reason" on one line when that fits, otherwise "subject:"
+    on a line of its own, the subject shortened in its middle when it is too
+    long, and the reason on the next. It adds itself to its parent view when shown.
 */
 class PMMessageBox : public juce::Component,
                      public PMSimpleButton::Delegate
@@ -63,8 +66,15 @@ class PMMessageBox : public juce::Component,
 public:
     explicit PMMessageBox (juce::Component* parentView);
 
-    void show (const juce::String& title, const juce::String& detail);
+    /** subject may be empty (the detail is then the reason alone). */
+    void show (const juce::String& title, const juce::String& subject, const juce::String& reason);
     void close();
+
+    /** The detail's text for a subject and a reason, fitted to width pixels in font. */
+    static juce::String makeDetail (const juce::String& subject, const juce::String& reason, const juce::Font& font, float width);
+
+    /** text shortened in its middle with an ellipsis until it fits width pixels in font. */
+    static juce::String elideMiddle (const juce::String& text, const juce::Font& font, float width);
 
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getDetailLabel() noexcept { return detailLabel; }
@@ -75,6 +85,8 @@ public:
     void buttonClicked (PMSimpleButton* button) override;
 
 private:
+    static constexpr int detailWidth = 240, detailHeight = 40; // room for two lines
+
     juce::Label titleLabel, detailLabel;
     PMSimpleButton okButton;
     juce::Font font;

@@ -114,14 +114,20 @@ void PMSaveAs::releaseState()
     state.reset();
 }
 
-void PMSaveAs::confirm()
+void PMSaveAs::confirm (bool replace)
 {
     if (state == nullptr || ! isAcceptableName (textInput.getText()))
         return;
 
-    // The block stays alive while the delegate saves and is freed once it returns.
-    const auto block = std::move (state);
-    delegate->saveAsConfirmed (categoryIndex, textInput.getText(), *block);
+    // The block stays alive while the delegate saves and is freed once it returns,
+    // unless the name was taken meanwhile: then the dialogue asks again.
+    auto block = std::move (state);
+
+    if (! delegate->saveAsConfirmed (categoryIndex, textInput.getText(), *block, replace) && state == nullptr)
+    {
+        state = std::move (block);
+        updateButtons();
+    }
 }
 
 void PMSaveAs::cancel()
@@ -133,7 +139,7 @@ void PMSaveAs::cancel()
 void PMSaveAs::buttonClicked (PMSimpleButton* button)
 {
     if (button == &saveButton || button == &overwriteButton)
-        confirm();
+        confirm (button == &overwriteButton);
     else if (button == &cancelButton)
         cancel();
 }
@@ -146,7 +152,7 @@ void PMSaveAs::textEditorTextChanged (juce::TextEditor&)
 void PMSaveAs::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     if (saveButton.isVisible() && saveButton.enabled)
-        confirm();
+        confirm (false);
 }
 
 void PMSaveAs::textEditorEscapeKeyPressed (juce::TextEditor&)

@@ -14,7 +14,8 @@
 /**
     The name dialogue of Save As, laid over the preset panel: a text field with
     the name and the buttons Cancel, Save and Overwrite (Overwrite in place of
-    Save while the name is already taken in the target category). A name is
+    Save while the name is already taken in the target category, as the
+    delegate finds it on disk each time the name changes). A name is
     accepted when it has at least two characters and the library would save
     under it (PresetLibrary::isValidPresetName); the field takes at most
     PresetLibrary::maxPresetNameLength characters.
@@ -35,7 +36,11 @@ public:
         virtual ~Delegate() = default;
         virtual bool presetNameExists (int categoryIndex, const juce::String& name) = 0;
         virtual void saveAsCancelled() = 0;
-        virtual void saveAsConfirmed (int categoryIndex, const juce::String& name, const juce::MemoryBlock& state) = 0;
+
+        /** Save (replace false) or Overwrite (replace true) was chosen. Returns false when
+            nothing was saved because the name has been taken meanwhile: the dialogue then
+            stays open, keeps its state and asks again (Overwrite shows). */
+        virtual bool saveAsConfirmed (int categoryIndex, const juce::String& name, const juce::MemoryBlock& state, bool replace) = 0;
     };
 
     explicit PMSaveAs (Delegate* delegate);
@@ -77,7 +82,7 @@ private:
         to another control of the editor. */
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
-    void confirm();
+    void confirm (bool replace);
     void cancel();
 
     juce::Image titleImage;

@@ -80,7 +80,7 @@ void PresetManagerController::deletePreset (int categoryIndex, int presetIndex)
     if (library->deletePreset (categoryIndex, presetIndex))
         view.showCategory (categoryIndex);
     else
-        view.showFailure ("Delete failed", library->getPresetName (categoryIndex, presetIndex));
+        view.showFailure ("Delete failed", library->getPresetName (categoryIndex, presetIndex), "cannot be deleted");
 }
 
 //==============================================================================
@@ -99,13 +99,13 @@ void PresetManagerController::importChosenFile (const juce::File& file)
 
     if (! file.existsAsFile())
     {
-        view.showFailure ("Import failed", name + ": cannot be read");
+        view.showFailure ("Import failed", name, "cannot be read");
         return;
     }
 
     if (file.getSize() > (juce::int64) PresetFileHeader::maxFileSize)
     {
-        view.showFailure ("Import failed", name + ": too large");
+        view.showFailure ("Import failed", name, "too large");
         return;
     }
 
@@ -113,7 +113,7 @@ void PresetManagerController::importChosenFile (const juce::File& file)
 
     if (! AppDataFolder::readRegularFile (file, data, PresetFileHeader::maxFileSize))
     {
-        view.showFailure ("Import failed", name + ": cannot be read");
+        view.showFailure ("Import failed", name, "cannot be read");
         return;
     }
 
@@ -121,7 +121,7 @@ void PresetManagerController::importChosenFile (const juce::File& file)
 
     if (body == nullptr)
     {
-        view.showFailure ("Import failed", name + ": not a preset");
+        view.showFailure ("Import failed", name, "not a preset");
         return;
     }
 
@@ -138,7 +138,7 @@ void PresetManagerController::exportPreset()
 
     if (state == nullptr || state->isEmpty())
     {
-        view.showFailure ("Export failed", "The settings could not be read");
+        view.showFailure ("Export failed", {}, "The settings could not be read");
         return;
     }
 
@@ -190,7 +190,7 @@ void PresetManagerController::writeExport (const juce::File& target)
         return;
 
     if (! writeFileReplacing (target, *data))
-        view.showFailure ("Export failed", target.getFileName() + ": cannot be written");
+        view.showFailure ("Export failed", target.getFileName(), "cannot be written");
 }
 
 bool PresetManagerController::writeFileReplacing (const juce::File& target, const juce::MemoryBlock& data)
@@ -199,22 +199,5 @@ bool PresetManagerController::writeFileReplacing (const juce::File& target, cons
         return false;
 
     // The old file stays until the new one is complete.
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-
-        if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    if (temp.getFile().getSize() != (juce::int64) data.getSize())
-        return false;
-
-    return temp.overwriteTargetFileWithTemporary();
+    return AppDataFolder::writeFileSafely (target, data, true) == AppDataFolder::WriteResult::written;
 }

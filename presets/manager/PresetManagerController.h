@@ -84,9 +84,9 @@ public:
         to a name without an extension. */
     static juce::File getExportTarget (const juce::File& chosen);
 
-    /** Writes data as the whole file through a temporary file beside it that is
-        checked for its size and then renamed over the target; on failure an
-        existing target is left as it was. */
+    /** Writes data as the whole file through a fresh temporary file beside it
+        that is then renamed over the target (AppDataFolder::writeFileSafely);
+        on failure an existing target is left as it was. */
     static bool writeFileReplacing (const juce::File& target, const juce::MemoryBlock& data);
 
 private:

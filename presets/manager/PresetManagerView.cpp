@@ -152,7 +152,7 @@ void PresetManagerView::loadSteppedPreset (const PresetEntry& previous, const Pr
     if (! delegate->loadPreset (entry.categoryIndex, entry.index))
     {
         library->selectPreset (previous.categoryIndex, previous.index);
-        setCurrentPreset (getCheckedCurrentPreset());
+        presetLoadFailed (entry);
         return;
     }
 
@@ -162,6 +162,15 @@ void PresetManagerView::loadSteppedPreset (const PresetEntry& previous, const Pr
         presetList.setSelectedIndex (entry.index);
 
     setCurrentPreset (entry);
+}
+
+void PresetManagerView::presetLoadFailed (const PresetEntry& entry)
+{
+    // The list follows the folder as it is now, so a vanished preset is no longer offered.
+    const bool gone = ! entry.file.exists();
+    library->rescanCategory (entry.categoryIndex);
+    showCategory (shownCategory);
+    showFailure ("Load failed", entry.name, gone ? "its file is gone" : "cannot be read");
 }
 
 void PresetManagerView::loadNextPreset()
@@ -232,12 +241,12 @@ void PresetManagerView::askToReplaceFile (const juce::File& file, std::function<
     replaceDialogue.show ("Replace file?", file.getFileName(), -1, -1);
 }
 
-void PresetManagerView::showFailure (const juce::String& title, const juce::String& detail)
+void PresetManagerView::showFailure (const juce::String& title, const juce::String& subject, const juce::String& reason)
 {
     if (! isPanelOpen())
         revealPresetPanel();
 
-    messageBox.show (title, detail);
+    messageBox.show (title, subject, reason);
 }
 
 //==============================================================================
@@ -251,6 +260,8 @@ void PresetManagerView::listRowClicked (int listIndex, int row)
         return;
     }
 
+    const auto entry = library->getCategories()[shownCategory].presets[row];
+
     if (delegate->loadPreset (shownCategory, row))
     {
         library->selectPreset (shownCategory, row);
@@ -259,9 +270,8 @@ void PresetManagerView::listRowClicked (int listIndex, int row)
         return;
     }
 
-    // Nothing was loaded: the selection goes back to the current preset's row.
-    const auto current = getCheckedCurrentPreset();
-    presetList.setSelectedIndex (current.isValid && current.categoryIndex == shownCategory ? current.index : -1);
+    // Nothing was loaded: the list is refilled, which selects the current preset's row again.
+    presetLoadFailed (entry);
 }
 
 void PresetManagerView::listRowDeleteClicked (int listIndex, int row)
@@ -297,7 +307,7 @@ void PresetManagerView::saveAsClicked()
 
     if (state == nullptr || state->isEmpty())
     {
-        showFailure ("Save failed", "The settings could not be read");
+        showFailure ("Save failed", {}, "The settings could not be read");
         return;
     }
 
@@ -318,7 +328,7 @@ void PresetManagerView::saveClicked()
     }
 
     const auto state = delegate->getCurrentState();
-    const bool saved = state != nullptr && library->savePreset (*state, current.name, current.categoryIndex);
+    const bool saved = state != nullptr && library->saveCurrentPreset (*state);
 
     // The save rescanned the category: the rows follow what is on disk now.
     if (current.categoryIndex == shownCategory)
@@ -327,7 +337,7 @@ void PresetManagerView::saveClicked()
         setCurrentPreset (getCheckedCurrentPreset());
 
     if (! saved)
-        showFailure ("Save failed", current.name);
+        showFailure ("Save failed", current.name, state == nullptr ? "the settings could not be read" : "cannot be written");
 }
 
 void PresetManagerView::importClicked()
@@ -343,8 +353,8 @@ void PresetManagerView::exportClicked()
 //==============================================================================
 bool PresetManagerView::presetNameExists (int categoryIndex, const juce::String& name)
 {
-    // Letter case is ignored, as the library's save ignores it.
-    return library->findPresetByName (name, categoryIndex).isValid;
+    // Asked of the folder as it is now: another instance or the user may have added the file.
+    return library->isSaveTargetTaken (name, categoryIndex);
 }
 
 void PresetManagerView::saveAsCancelled()
@@ -352,14 +362,21 @@ void PresetManagerView::saveAsCancelled()
     removeChildComponent (&saveAsDialogue);
 }
 
-void PresetManagerView::saveAsConfirmed (int categoryIndex, const juce::String& name, const juce::MemoryBlock& state)
+bool PresetManagerView::saveAsConfirmed (int categoryIndex, const juce::String& name, const juce::MemoryBlock& state, bool replace)
 {
-    const bool saved = library->savePreset (state, name, categoryIndex);
-    removeChildComponent (&saveAsDialogue);
+    const auto result = library->savePreset (state, name, categoryIndex, replace);
+    const bool done = result != PresetLibrary::SaveResult::nameTaken;
+
+    // A file of that name appeared after the dialogue offered Save: it stays and asks again.
+    if (done)
+        removeChildComponent (&saveAsDialogue);
+
     showCategory (categoryIndex);
 
-    if (! saved)
-        showFailure ("Save failed", name);
+    if (result == PresetLibrary::SaveResult::failed)
+        showFailure ("Save failed", name, "cannot be written");
+
+    return done;
 }
 
 //==============================================================================

@@ -88,8 +88,9 @@ public:
     /** Asks whether an existing file may be replaced; answer gets the reply. */
     void askToReplaceFile (const juce::File& file, std::function<void (bool)> answer);
 
-    /** Tells of a failed flow in the panel (opening the panel when it is closed). */
-    void showFailure (const juce::String& title, const juce::String& detail);
+    /** Tells of a failed flow in the panel (opening the panel when it is closed):
+        what failed, what it failed on (may be empty) and why. */
+    void showFailure (const juce::String& title, const juce::String& subject, const juce::String& reason);
 
     /** The library's current preset; a valid one whose file is no longer listed
         where it was (after a rescan) is marked invalid first, keeping its name. */
@@ -126,7 +127,7 @@ public:
 
     bool presetNameExists (int categoryIndex, const juce::String& name) override;
     void saveAsCancelled() override;
-    void saveAsConfirmed (int categoryIndex, const juce::String& name, const juce::MemoryBlock& state) override;
+    bool saveAsConfirmed (int categoryIndex, const juce::String& name, const juce::MemoryBlock& state, bool replace) override;
 
     void modalDialogueClosed (PMModalDialogue* dialogue, int result, int categoryIndex, int presetIndex) override;
 
@@ -136,6 +137,7 @@ public:
 private:
     void scrollShownCategoryIntoView();
     void loadSteppedPreset (const PresetEntry& previous, const PresetEntry& entry);
+    void presetLoadFailed (const PresetEntry& entry);
 
     PMModalDialogue modalDialogue;
     PMSaveAs saveAsDialogue;

@@ -23,28 +23,53 @@ namespace
     }
 }
 
-TEST (PresetManagerController, LoadOfAVanishedFileChangesNothing)
+TEST (PresetManagerController, AVanishedPresetSaysSoRefreshesTheListAndChangesNothingElse)
 {
-    PresetTree tree;
-    tree.addStandardFactory();
-    const auto gone = tree.addFactory ("01_Basic", "04_Gone", 9);
-    Rig rig (tree);
-    ASSERT_TRUE (rig.library.selectPreset (0, 0));
-    rig.build();
+    // Clicked in the list, and stepped onto with the next arrow.
+    for (const bool stepped : { false, true })
+    {
+        SCOPED_TRACE (stepped ? "stepped onto" : "clicked");
+        PresetTree tree;
+        tree.addStandardFactory();
+        const auto gone = tree.addFactory ("01_Basic", "04_Gone", 9);
+        Rig rig (tree);
+        ASSERT_TRUE (rig.library.selectPreset (0, stepped ? 2 : 0));
+        rig.build();
+        const auto before = rig.library.getCurrentPreset();
+        auto& list = rig.view().getPresetList();
+        ASSERT_EQ (list.getNumRows(), 4);
 
-    gone.deleteFile();
-    EXPECT_FALSE (rig.controller->loadPreset (0, 3));
-    EXPECT_TRUE (rig.provider.loads.empty());
+        gone.deleteFile();
 
-    // Through the list: the row is not left selected and the current preset stays.
-    auto* row = rig.view().getPresetList().getRow (3);
-    ASSERT_NE (row, nullptr);
-    click (*row);
-    EXPECT_TRUE (rig.provider.loads.empty());
-    EXPECT_EQ (rig.library.getCurrentPreset().index, 0);
-    EXPECT_TRUE (rig.view().getPresetList().getRow (0)->isSelected());
-    EXPECT_FALSE (rig.view().getPresetList().getRow (3)->isSelected());
-    EXPECT_EQ (rig.controller->getRevealButton().getCurrentPreset().name, "4th");
+        if (stepped)
+            click (rig.controller->getRevealButton().getNextButton());
+        else
+            click (*list.getRow (3));
+
+        // Nothing reached the processor; the current preset and the caption stay.
+        EXPECT_TRUE (rig.provider.loads.empty());
+        const auto current = rig.library.getCurrentPreset();
+        EXPECT_TRUE (current.isValid);
+        EXPECT_EQ (current.name, before.name);
+        EXPECT_EQ (current.index, before.index);
+        EXPECT_EQ (rig.controller->getRevealButton().getCurrentPreset().name, before.name);
+        EXPECT_TRUE (rig.controller->getRevealButton().getCurrentPreset().isValid);
+
+        // The message names what failed, the preset and why.
+        EXPECT_TRUE (rig.view().isPanelOpen());
+        EXPECT_TRUE (messageShown (rig, "Load failed"));
+        EXPECT_EQ (rig.view().getMessageBox().getDetailLabel().getText(), "Gone: its file is gone");
+
+        // The list no longer offers it, and the current preset's row is selected.
+        ASSERT_EQ (list.getNumRows(), 3);
+        for (int i = 0; i < list.getNumRows(); ++i)
+        {
+            EXPECT_NE (list.getRow (i)->getName(), "Gone");
+            EXPECT_EQ (list.getRow (i)->isSelected(), i == before.index);
+        }
+
+        EXPECT_FALSE (rig.controller->loadPreset (0, 3));
+    }
 }
 
 TEST (PresetManagerController, BareBodyAndFileWithHeaderImportAlike)
@@ -365,4 +390,81 @@ TEST (PresetManagerController, RefreshShowsTheCategoryOfTheCurrentPresetValidOrN
     rig.controller->refresh();
     EXPECT_EQ (rig.view().getShownCategory(), 1);
     EXPECT_EQ (rig.view().getPresetList().getNumRows(), 2);
+}
+
+namespace
+{
+    /** The characters a label draws, as JUCE's look-and-feel lays its text out:
+        its own font, its border, as many lines as fit its height. Spaces and
+        line breaks are left out. */
+    juce::String drawnText (juce::Label& label)
+    {
+        auto& lf = label.getLookAndFeel();
+        const auto font = lf.getLabelFont (label);
+        const auto area = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        const int lines = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, label.getText(), (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                              (float) area.getHeight(), label.getJustificationType(), lines, label.getMinimumHorizontalScale());
+
+        juce::String text;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            if (! glyphs.getGlyph (i).isWhitespace())
+                text << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+        return text;
+    }
+}
+
+TEST (PresetManagerController, AMessageShowsItsReasonWholeForALongFileName)
+{
+    const struct { juce::String fileName; const char* firstLine; } cases[] = {
+        { "short.tarvexpreset", "short.tarvexpreset: not a preset" },
+        { "My favourite long delay preset name.tarvexpreset", nullptr },
+        { juce::String::repeatedString ("x", 200) + ".tarvexpreset", nullptr },
+        { "two\nlines.tarvexpreset", "two lines.tarvexpreset: not a preset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        PresetTree tree;
+        Rig rig (tree);
+        rig.build();
+
+        const auto file = tree.root.getChildFile (c.fileName);
+        file.replaceWithText ("not a preset either");
+        rig.controller->importPreset();
+        rig.prompt->answer (file);
+        ASSERT_TRUE (messageShown (rig, "Import failed"));
+
+        auto& label = rig.view().getMessageBox().getDetailLabel();
+        const auto text = label.getText();
+        const auto lines = juce::StringArray::fromLines (text);
+
+        // Every character of the text is drawn, none cut off or squeezed out.
+        EXPECT_EQ (drawnText (label), text.removeCharacters (" \n"));
+        EXPECT_EQ (label.getMinimumHorizontalScale(), 1.0f);
+
+        const auto font = label.getLookAndFeel().getLabelFont (label);
+        const auto width = (float) label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth();
+
+        for (const auto& line : lines)
+            EXPECT_LE (font.getStringWidthFloat (line), width) << line;
+
+        if (c.firstLine != nullptr)
+        {
+            EXPECT_EQ (text, c.firstLine);
+            continue;
+        }
+
+        // The name, shortened in its middle, above the whole reason.
+        ASSERT_EQ (lines.size(), 2);
+        EXPECT_EQ (lines[1], "not a preset");
+        EXPECT_TRUE (lines[0].contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))));
+        EXPECT_TRUE (c.fileName.startsWith (lines[0].upToFirstOccurrenceOf (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")), false, false)));
+        EXPECT_TRUE (lines[0].endsWith ("tarvexpreset:"));
+        EXPECT_GT (font.getStringWidthFloat (lines[0]), width - font.getStringWidthFloat ("WW")); // shortened no more than needed
+    }
 }

@@ -14,12 +14,13 @@ namespace
     {
         bool presetNameExists (int, const juce::String& name) override { return name.equalsIgnoreCase ("Mix"); }
         void saveAsCancelled() override { ++cancels; }
-        void saveAsConfirmed (int category, const juce::String& name, const juce::MemoryBlock& state) override
+        bool saveAsConfirmed (int category, const juce::String& name, const juce::MemoryBlock& state, bool replace) override
         {
-            confirmed.push_back ({ category, name, state });
+            confirmed.push_back ({ category, name, state, replace });
+            return true;
         }
 
-        struct Confirmed { int category; juce::String name; juce::MemoryBlock state; };
+        struct Confirmed { int category; juce::String name; juce::MemoryBlock state; bool replace; };
         std::vector<Confirmed> confirmed;
         int cancels = 0;
     };
@@ -110,6 +111,7 @@ TEST (PresetManagerDialogues, NamesAgainstSaveOverwriteOrDisabled)
             EXPECT_EQ (rig.recorder.confirmed[0].name, juce::String::fromUTF8 (c.name));
             EXPECT_EQ (rig.recorder.confirmed[0].category, 3);
             EXPECT_EQ (rig.recorder.confirmed[0].state, makeBody (5));
+            EXPECT_EQ (rig.recorder.confirmed[0].replace, c.shows == Shows::overwrite);
             EXPECT_FALSE (rig.dialogue.holdsState());
         }
     }

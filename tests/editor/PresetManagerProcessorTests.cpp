@@ -122,3 +122,40 @@ TEST (PresetManagerProcessor, SaveAsThenLoadByClickThroughTheProcessor)
     EXPECT_EQ (view.getPresetList().getNumRows(), 1);
     EXPECT_TRUE (view.getPresetList().getRow (0)->isSelected());
 }
+
+TEST (PresetManagerProcessor, AVanishedPresetLeavesTheParametersAsTheyWere)
+{
+    for (const bool stepped : { false, true })
+    {
+        SCOPED_TRACE (stepped ? "stepped onto" : "clicked");
+        PresetTree tree;
+        tree.write (tree.userFile ("Alpha"), 1);
+        tree.write (tree.userFile ("Beta"), 2);
+        ProcessorProvider p (tree.root);
+        auto& library = p.processor.getPresetLibrary();
+        auto& view = p.controller.getView();
+        ASSERT_TRUE (library.selectPreset (library.getFirstUserCategoryIndex(), 0));
+        p.controller.getRevealButton().setBounds (581, 284, 238, 25);
+        p.controller.refresh();
+        view.revealPresetPanel();
+
+        p.setValue (ParameterLayout::feedback, 0.8f);
+        p.setValue (ParameterLayout::time, 0.6f);
+        ASSERT_TRUE (tree.userFile ("Beta").deleteFile());
+
+        if (stepped)
+            click (p.controller.getRevealButton().getNextButton());
+        else
+            click (*view.getPresetList().getRow (1));
+
+        pumpMessages();
+        EXPECT_FLOAT_EQ (p.value (ParameterLayout::feedback), 0.8f);
+        EXPECT_FLOAT_EQ (p.value (ParameterLayout::time), 0.6f);
+        EXPECT_EQ (library.getCurrentPreset().name, "Alpha");
+        EXPECT_EQ (p.controller.getRevealButton().getCurrentPreset().name, "Alpha");
+        EXPECT_EQ (view.getMessageBox().getParentComponent(), &view);
+        EXPECT_EQ (view.getMessageBox().getDetailLabel().getText(), "Beta: its file is gone");
+        ASSERT_EQ (view.getPresetList().getNumRows(), 1);
+        EXPECT_EQ (view.getPresetList().getRow (0)->getName(), "Alpha");
+    }
+}

@@ -309,7 +309,7 @@ TEST (PresetManagerView, ThePlateClosesEverything)
     click (view.getPanel().saveAsButton);
     ASSERT_TRUE (view.getSaveAsDialogue().holdsState());
     view.listRowDeleteClicked (1, 0);
-    view.showFailure ("Save failed", "x");
+    view.showFailure ("Save failed", "x", "cannot be written");
     bool replied = false, replyValue = true;
     view.askToReplaceFile (juce::File ("/tmp/x.tarvexpreset"), [&] (bool r) { replied = true; replyValue = r; });
 
@@ -420,4 +420,92 @@ TEST (PresetManagerView, TheNameFieldWantsTheFocusAndTypingReachesIt)
     const auto before = field.getText();
     field.keyPressed (juce::KeyPress ('X', juce::ModifierKeys(), 'X'));
     EXPECT_EQ (field.getText(), before + "X");
+}
+
+TEST (PresetManagerView, SaveAsAsksTheFolderNotTheListWhetherANameIsTaken)
+{
+    // Instance A's panel is open while instance B, on the same folder, saves.
+    ViewRig v;
+    v.rig.build();
+    auto& view = v.rig.view();
+    view.revealPresetPanel();
+    v.rig.provider.state = makeBody (61);
+    PresetLibrary other (v.tree.root);
+    const int user = v.rig.userCategory();
+
+    auto typeName = [&view] (const juce::String& name)
+    {
+        view.getSaveAsDialogue().getTextInput().setText (name, true);
+        pumpMessages();
+    };
+
+    auto& dialogue = view.getSaveAsDialogue();
+    auto& save = dialogue.getSaveButton();
+    auto& overwrite = dialogue.getOverwriteButton();
+
+    // B saved "Lead" after A's list was read; a file was copied in by hand: both offer Overwrite.
+    ASSERT_EQ (other.savePreset (makeBody (62), "Lead", user, false), PresetLibrary::SaveResult::saved);
+    v.tree.addUser ("Copied", 63);
+    click (view.getPanel().saveAsButton);
+
+    for (const auto* name : { "Lead", "Copied" })
+    {
+        SCOPED_TRACE (name);
+        typeName (name);
+        EXPECT_TRUE (overwrite.isVisible());
+        EXPECT_FALSE (save.isVisible());
+    }
+
+    // Save was offered, then B saved that name before the click: nothing is replaced,
+    // the dialogue stays with its state and now offers Overwrite.
+    typeName ("Fresh");
+    ASSERT_TRUE (save.isVisible() && save.enabled);
+    ASSERT_EQ (other.savePreset (makeBody (64), "Fresh", user, false), PresetLibrary::SaveResult::saved);
+    click (save);
+
+    EXPECT_EQ (readFile (v.tree.userFile ("Fresh")), makeFileData (makeBody (64)));
+    EXPECT_EQ (dialogue.getParentComponent(), &view);
+    EXPECT_TRUE (dialogue.holdsState());
+    EXPECT_TRUE (overwrite.isVisible());
+    EXPECT_FALSE (save.isVisible());
+    EXPECT_FALSE (v.rig.isChildOfView (view.getMessageBox()));
+    EXPECT_EQ (rowNames (view.getPresetList()).joinIntoString (","), "Alpha,Copied,Fresh,Lead,Mix");
+
+    // Return never overwrites; Overwrite, chosen, does.
+    dialogue.getTextInput().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (readFile (v.tree.userFile ("Fresh")), makeFileData (makeBody (64)));
+    click (overwrite);
+
+    EXPECT_EQ (readFile (v.tree.userFile ("Fresh")), makeFileData (makeBody (61)));
+    EXPECT_EQ (readFile (v.tree.userFile ("Lead")), makeFileData (makeBody (62)));
+    EXPECT_EQ (readFile (v.tree.userFile ("Copied")), makeFileData (makeBody (63)));
+    EXPECT_EQ (dialogue.getParentComponent(), nullptr);
+    EXPECT_EQ (v.rig.library.getCurrentPreset().name, "Fresh");
+}
+
+TEST (PresetManagerView, SaveWritesTheChosenOneOfTwoCaseTwins)
+{
+    PresetTree tree;
+    tree.addUser ("Lead", 21);
+    tree.addUser ("lead", 22);
+    Rig rig (tree);
+    ASSERT_TRUE (rig.library.selectPreset (rig.userCategory(), 0));
+    rig.build();
+    auto& view = rig.view();
+    view.revealPresetPanel();
+
+    auto& list = view.getPresetList();
+    ASSERT_EQ (rowNames (list).joinIntoString (","), "Lead,lead");
+    click (*list.getRow (1));
+    ASSERT_EQ (rig.library.getCurrentPreset().name, "lead");
+
+    rig.provider.state = makeBody (80);
+    click (view.getPanel().saveButton);
+
+    EXPECT_EQ (readFile (tree.userFile ("lead")), makeFileData (makeBody (80)));
+    EXPECT_EQ (readFile (tree.userFile ("Lead")), makeFileData (makeBody (21)));
+    EXPECT_EQ (rig.library.getCurrentPreset().name, "lead");
+    EXPECT_EQ (rig.controller->getRevealButton().getCurrentPreset().name, "lead");
+    EXPECT_EQ (selectedRows (list), std::vector<int> { 1 });
+    EXPECT_FALSE (rig.isChildOfView (view.getMessageBox()));
 }

@@ -11,10 +11,17 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
+#include <grp.h>
+#include <iostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace PresetTestSupport;
+using SaveResult = PresetLibrary::SaveResult;
 
 namespace
 {
@@ -41,6 +48,18 @@ namespace
     juce::StringArray presetFilesIn (const juce::File& folder)
     {
         return fileNamesOf (findSortedChildFiles (folder, juce::File::findFiles, "*"));
+    }
+
+    /** The names of everything in a folder, links included (dangling or not), sorted. */
+    juce::StringArray entriesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString()))
+            names.add (juce::String (entry.path().filename().string()));
+
+        names.sort (false);
+        return names;
     }
 }
 
@@ -397,7 +416,7 @@ TEST (PresetLibrary, UnsafeNamesAreRefused)
         if (! row.valid)
         {
             const auto before = listTree (temp.root);
-            EXPECT_FALSE (library.savePreset (body, row.name, user));
+            EXPECT_EQ (library.savePreset (body, row.name, user, true), SaveResult::failed);
             EXPECT_EQ (listTree (temp.root), before);
         }
     }
@@ -423,7 +442,7 @@ TEST_F (PresetLibrarySave, SaveMakesTheWrittenPresetCurrent)
     const int user = library.getFirstUserCategoryIndex();
     const auto body = makeBody ({ { 0, 0.3f } });
 
-    ASSERT_TRUE (library.savePreset (body, "Take 1.2", user));
+    ASSERT_EQ (library.savePreset (body, "Take 1.2", user, false), SaveResult::saved);
 
     const auto file = temp.user().getChildFile ("Take 1.2.tarvexpreset");
     EXPECT_EQ (file.getSize(), 440);
@@ -450,7 +469,9 @@ TEST_F (PresetLibrarySave, SaveReplacesANameEqualButForLetterCase)
     PresetLibrary library (temp.root);
     const int user = library.getFirstUserCategoryIndex();
 
-    ASSERT_TRUE (library.savePreset (makeBody ({ { 0, 0.7f } }), "mix", user));
+    EXPECT_TRUE (library.isSaveTargetTaken ("mix", user));
+    EXPECT_EQ (library.savePreset (makeBody ({ { 0, 0.7f } }), "mix", user, false), SaveResult::nameTaken);
+    ASSERT_EQ (library.savePreset (makeBody ({ { 0, 0.7f } }), "mix", user, true), SaveResult::saved);
 
     EXPECT_EQ (presetFilesIn (temp.user()).joinIntoString ("|"), "Mix.tarvexpreset|Old.tarvexpreset");
     const auto current = library.getCurrentPreset();
@@ -462,7 +483,7 @@ TEST_F (PresetLibrarySave, SaveReplacesANameEqualButForLetterCase)
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (bodyValue (*back, 0), 0.7f);
 
-    ASSERT_TRUE (library.savePreset (makeBody ({ { 0, 0.8f } }), "MIX", user));
+    ASSERT_EQ (library.savePreset (makeBody ({ { 0, 0.8f } }), "MIX", user, true), SaveResult::saved);
     EXPECT_EQ (presetFilesIn (temp.user()).size(), 2);
     EXPECT_EQ (bodyValue (*library.readPresetData (user, 0), 0), 0.8f);
 }
@@ -473,10 +494,10 @@ TEST_F (PresetLibrarySave, SaveOutsideTheUserCategoryOrWithoutABodyWritesNothing
     ASSERT_TRUE (library.selectPresetByName ("Basic", "4th"));
     const auto before = listTree (temp.root);
 
-    EXPECT_FALSE (library.savePreset (makeBody(), "New", 0));
-    EXPECT_FALSE (library.savePreset (makeBody(), "New", -1));
-    EXPECT_FALSE (library.savePreset (makeBody(), "New", 2));
-    EXPECT_FALSE (library.savePreset (juce::MemoryBlock(), "New", 1));
+    EXPECT_EQ (library.savePreset (makeBody(), "New", 0, true), SaveResult::failed);
+    EXPECT_EQ (library.savePreset (makeBody(), "New", -1, true), SaveResult::failed);
+    EXPECT_EQ (library.savePreset (makeBody(), "New", 2, true), SaveResult::failed);
+    EXPECT_EQ (library.savePreset (juce::MemoryBlock(), "New", 1, true), SaveResult::failed);
 
     EXPECT_EQ (listTree (temp.root), before);
     EXPECT_EQ (library.getCurrentPreset().name, "4th");
@@ -489,7 +510,7 @@ TEST (PresetLibrary, SaveCreatesTheMissingUserFolder)
     const auto root = temp.root.getChildFile ("new root");
     PresetLibrary library (root);
 
-    ASSERT_TRUE (library.savePreset (makeBody(), "First", 0));
+    ASSERT_EQ (library.savePreset (makeBody(), "First", 0, false), SaveResult::saved);
     EXPECT_TRUE (root.getChildFile ("User Presets/First.tarvexpreset").existsAsFile());
     EXPECT_EQ (library.getCurrentPreset().name, "First");
 }
@@ -501,7 +522,7 @@ TEST (PresetLibrary, SaveStopsWhereTheUserFolderIsAFile)
     PresetLibrary library (temp.root);
 
     testing::internal::CaptureStdout();
-    EXPECT_FALSE (library.savePreset (makeBody(), "New", 0));
+    EXPECT_EQ (library.savePreset (makeBody(), "New", 0, false), SaveResult::failed);
     EXPECT_EQ (testing::internal::GetCapturedStdout(), "Invalid path (pathname is file)\n");
     EXPECT_EQ (listTree (temp.root).joinIntoString ("|"), "User Presets");
 }
@@ -523,7 +544,7 @@ TEST_F (PresetLibrarySave, AFailedWriteIsNoSuccessEvenWhereAnOlderFileExists)
     limit.rlim_cur = 100;
     ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
 
-    const bool saved = library.savePreset (makeBody ({ { 0, 0.9f } }), "Mix", user);
+    const bool saved = library.savePreset (makeBody ({ { 0, 0.9f } }), "Mix", user, true) == SaveResult::saved;
 
     setrlimit (RLIMIT_FSIZE, &oldLimit);
     std::signal (SIGXFSZ, oldHandler);
@@ -573,7 +594,7 @@ TEST (PresetLibrary, Delete)
     EXPECT_EQ (namesOf (library.getCategories()[user]).joinIntoString ("|"), "b");
 
     // A save and a delete of the same name return to the same list.
-    ASSERT_TRUE (library.savePreset (makeBody(), "d", user));
+    ASSERT_EQ (library.savePreset (makeBody(), "d", user, false), SaveResult::saved);
     ASSERT_TRUE (library.deletePreset (user, library.getCurrentPreset().index));
     EXPECT_EQ (presetFilesIn (temp.user()).joinIntoString ("|"), "b.tarvexpreset");
 }
@@ -625,7 +646,7 @@ TEST (PresetLibrary, UseFromTwoThreads)
     for (int i = 0; i < 60; ++i)
     {
         const auto name = "p" + juce::String (i % 5);
-        EXPECT_TRUE (library.savePreset (makeBody(), name, user));
+        EXPECT_EQ (library.savePreset (makeBody(), name, user, true), SaveResult::saved);
         library.selectNextPreset();
         library.selectPreviousPreset();
 
@@ -638,4 +659,229 @@ TEST (PresetLibrary, UseFromTwoThreads)
 
     for (const auto& entry : library.getCategories()[user].presets)
         EXPECT_TRUE (entry.file.existsAsFile());
+}
+
+//==============================================================================
+TEST (PresetLibrary, ASaveNeverReplacesAFileItWasNotToldToReplace)
+{
+    // Two instances of the plug-in on one folder, both open before either saves.
+    TempFolder temp;
+    temp.user().createDirectory();
+    PresetLibrary a (temp.root), b (temp.root);
+    const int user = a.getFirstUserCategoryIndex();
+    const auto lead = temp.user().getChildFile ("Lead.tarvexpreset");
+
+    ASSERT_FALSE (a.isSaveTargetTaken ("Lead", user));
+    ASSERT_EQ (b.savePreset (makeBody ({ { 0, 0.2f } }), "Lead", user, false), SaveResult::saved);
+
+    // A's list does not know "Lead" yet; the folder does.
+    EXPECT_TRUE (a.isSaveTargetTaken ("Lead", user));
+    EXPECT_EQ (a.savePreset (makeBody ({ { 0, 0.9f } }), "Lead", user, false), SaveResult::nameTaken);
+    EXPECT_EQ (bodyValue (*PresetLibrary::readPresetFile (lead), 0), 0.2f);
+    EXPECT_FALSE (a.getCurrentPreset().isValid);
+    EXPECT_EQ (namesOf (a.getCategories()[user]).joinIntoString ("|"), "Lead"); // the list follows the folder
+
+    // A file copied in by hand, and anything else standing at the name, a dangling link included.
+    const auto copied = writePreset (temp.user(), "Copied.tarvexpreset", 0.3f);
+    const auto linked = temp.user().getChildFile ("Linked.tarvexpreset");
+    ASSERT_TRUE (juce::File::createSymbolicLink (linked, temp.root.getChildFile ("nowhere").getFullPathName(), false));
+
+    for (const auto* name : { "Copied", "Linked" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (a.isSaveTargetTaken (name, user));
+        EXPECT_EQ (a.savePreset (makeBody ({ { 0, 0.9f } }), name, user, false), SaveResult::nameTaken);
+    }
+
+    EXPECT_EQ (bodyValue (*PresetLibrary::readPresetFile (copied), 0), 0.3f);
+    EXPECT_TRUE (linked.isSymbolicLink());
+    EXPECT_FALSE (temp.root.getChildFile ("nowhere").exists());
+
+    // Only when told to: then the file is replaced and becomes current.
+    ASSERT_EQ (a.savePreset (makeBody ({ { 0, 0.9f } }), "Lead", user, true), SaveResult::saved);
+    EXPECT_EQ (bodyValue (*PresetLibrary::readPresetFile (lead), 0), 0.9f);
+    EXPECT_EQ (a.getCurrentPreset().file, lead);
+    EXPECT_EQ (entriesIn (temp.user()).joinIntoString ("|"), "Copied.tarvexpreset|Lead.tarvexpreset|Linked.tarvexpreset");
+}
+
+TEST (PresetLibrary, AnExactNameWinsOverACaseTwin)
+{
+    TempFolder temp;
+    const auto upper = writePreset (temp.user(), "Lead.tarvexpreset", 0.1f);
+    const auto lower = writePreset (temp.user(), "lead.tarvexpreset", 0.2f);
+    PresetLibrary library (temp.root);
+    const int user = library.getFirstUserCategoryIndex();
+
+    auto select = [&library, user] (const juce::String& name)
+    {
+        const auto presets = library.getCategories()[user].presets;
+
+        for (const auto& entry : presets)
+            if (entry.name == name)
+                return library.selectPreset (user, entry.index);
+
+        return false;
+    };
+
+    auto valueOf = [] (const juce::File& file) { return bodyValue (*PresetLibrary::readPresetFile (file), 0); };
+
+    // Save writes the current preset's own file and keeps it current.
+    ASSERT_TRUE (select ("lead"));
+    ASSERT_TRUE (library.saveCurrentPreset (makeBody ({ { 0, 0.7f } })));
+    EXPECT_EQ (valueOf (lower), 0.7f);
+    EXPECT_EQ (valueOf (upper), 0.1f);
+    EXPECT_EQ (library.getCurrentPreset().name, "lead");
+    EXPECT_EQ (library.getCurrentPreset().file, lower);
+
+    // Save As under an exact name writes that file, whichever twin is current.
+    EXPECT_EQ (library.getSaveTarget ("Lead"), upper);
+    EXPECT_EQ (library.getSaveTarget ("lead"), lower);
+    ASSERT_EQ (library.savePreset (makeBody ({ { 0, 0.8f } }), "Lead", user, true), SaveResult::saved);
+    EXPECT_EQ (valueOf (upper), 0.8f);
+    EXPECT_EQ (valueOf (lower), 0.7f);
+    EXPECT_EQ (library.getCurrentPreset().name, "Lead");
+
+    // Save after its own file vanished writes it anew, never its twin.
+    ASSERT_TRUE (select ("lead"));
+    ASSERT_TRUE (lower.deleteFile());
+    ASSERT_TRUE (library.saveCurrentPreset (makeBody ({ { 0, 0.4f } })));
+    EXPECT_EQ (valueOf (lower), 0.4f);
+    EXPECT_EQ (valueOf (upper), 0.8f);
+    EXPECT_EQ (library.getCurrentPreset().name, "lead");
+
+    // Save refuses a factory or an invalid current preset.
+    library.markCurrentPresetInvalid();
+    EXPECT_FALSE (library.saveCurrentPreset (makeBody()));
+    EXPECT_EQ (entriesIn (temp.user()).joinIntoString ("|"), "Lead.tarvexpreset|lead.tarvexpreset");
+}
+
+namespace
+{
+    /** Runs checks in a child process that gives up root's rights first (as
+        "nobody"), so that folder permissions count. Each check the child
+        writes back as one line: "FAIL what" or "SKIP why". */
+    struct UnprivilegedChild
+    {
+        /** Runs body (which returns nothing and reports through fail and skip) and
+            turns the child's lines into test failures and notes. */
+        template <typename Body>
+        static void run (const juce::File& folderForChild, Body&& body)
+        {
+            int fds[2];
+            ASSERT_EQ (pipe (fds), 0);
+
+            if (geteuid() == 0)
+                chownTree (folderForChild, 65534, 65534);
+
+            const pid_t pid = fork();
+            ASSERT_GE (pid, 0);
+
+            if (pid == 0)
+            {
+                close (fds[0]);
+                output = fds[1];
+                const bool dropped = geteuid() != 0
+                                     || (setgroups (0, nullptr) == 0 && setgid (65534) == 0 && setuid (65534) == 0);
+                body (dropped && geteuid() != 0);
+                close (fds[1]);
+                _exit (0);
+            }
+
+            close (fds[1]);
+            std::string text;
+            char buffer[256];
+
+            for (ssize_t n; (n = read (fds[0], buffer, sizeof (buffer))) != 0;)
+                if (n > 0)
+                    text.append (buffer, (size_t) n);
+                else if (errno != EINTR)
+                    break;
+
+            close (fds[0]);
+            int status = 0;
+            waitpid (pid, &status, 0);
+            EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the child process did not finish";
+
+            for (const auto& line : juce::StringArray::fromLines (juce::String (text)))
+            {
+                if (line.startsWith ("FAIL "))
+                    ADD_FAILURE() << line.substring (5);
+                else if (line.isNotEmpty())
+                    std::cout << "[  NOTE    ] " << line << std::endl;
+            }
+        }
+
+        static void check (bool ok, const char* what)
+        {
+            if (! ok)
+                say ("FAIL ", what);
+        }
+
+        static void say (const char* kind, const char* what)
+        {
+            const std::string line = std::string (kind) + what + "\n";
+            (void) ! write (output, line.data(), line.size());
+        }
+
+        static void chownTree (const juce::File& root, uid_t uid, gid_t gid)
+        {
+            (void) ! lchown (root.getFullPathName().toRawUTF8(), uid, gid);
+
+            for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories))
+                (void) ! lchown (entry.getFile().getFullPathName().toRawUTF8(), uid, gid);
+        }
+
+        static inline int output = -1;
+    };
+
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info;
+        return lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+}
+
+TEST (PresetLibrary, ASaveNeverFollowsAPlantedLink)
+{
+    TempFolder temp;
+    temp.user().createDirectory();
+    const auto outside = temp.root.getChildFile ("outside");
+    outside.createDirectory();
+    const auto victim = writeBytes (outside.getChildFile ("victim"), makeBody ({ { 0, 0.6f } }));
+
+    // Dangling links where a save's temporary file used to go, and a link at the preset's own name.
+    const auto stolen = outside.getChildFile ("stolen");
+    for (const auto* name : { ".tarvex-saving.tmp", ".tarvex-saving2.tmp", ".tarvex-saving(2).tmp" })
+        ASSERT_TRUE (juce::File::createSymbolicLink (temp.user().getChildFile (name), stolen.getFullPathName(), false));
+    ASSERT_TRUE (juce::File::createSymbolicLink (temp.user().getChildFile ("Lead.tarvexpreset"), victim.getFullPathName(), false));
+
+    // A user's own rights count; root would ignore the read-only folder below.
+    UnprivilegedChild::run (temp.root, [&] (bool unprivileged)
+    {
+        using C = UnprivilegedChild;
+        PresetLibrary library (temp.root);
+        const int user = library.getFirstUserCategoryIndex();
+        const auto lead = temp.user().getChildFile ("Lead.tarvexpreset");
+
+        C::check (library.savePreset (makeBody ({ { 0, 0.9f } }), "Lead", user, true) == SaveResult::saved, "Lead was not saved");
+        C::check (isRegularFile (lead), "the preset is not a regular file");
+        C::check (PresetLibrary::readPresetFile (victim) != nullptr
+                      && bodyValue (*PresetLibrary::readPresetFile (victim), 0) == 0.6f, "the link's target was written");
+        C::check (! stolen.exists(), "a file was written through a planted link");
+        C::check (temp.user().getChildFile (".tarvex-saving.tmp").isSymbolicLink(), "the planted link was touched");
+        C::check (entriesIn (temp.user()).size() == 4, "a temporary file was left");
+
+        if (! unprivileged)
+        {
+            C::say ("SKIP ", "the read-only folder check needs an unprivileged user");
+            return;
+        }
+
+        // A folder the user cannot write: the save fails and still writes nothing through the links.
+        chmod (temp.user().getFullPathName().toRawUTF8(), 0555);
+        C::check (library.savePreset (makeBody(), "Other", user, false) == SaveResult::failed, "a save into a read-only folder succeeded");
+        chmod (temp.user().getFullPathName().toRawUTF8(), 0755);
+        C::check (! stolen.exists(), "a file was written through a planted link into a read-only folder");
+        C::check (! temp.user().getChildFile ("Other.tarvexpreset").exists(), "a preset appeared in a read-only folder");
+    });
 }

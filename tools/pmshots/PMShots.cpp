@@ -202,12 +202,27 @@ int main (int argc, char** argv)
         controller.setFilePrompt (std::make_unique<Prompt> (notAPreset));
         click (view.getPanel().importButton);
         shoot ("pm-error");
+        click (view.getMessageBox().getOkButton());
+
+        // The same for a long file name: the name shortened in its middle, the reason whole.
+        const auto longName = root.getChildFile ("My favourite long delay preset name.tarvexpreset");
+        longName.replaceWithText ("not a preset");
+        controller.setFilePrompt (std::make_unique<Prompt> (longName));
+        click (view.getPanel().importButton);
+        shoot ("pm-error-long-name");
+        controller.setFilePrompt (std::make_unique<Prompt> (notAPreset));
 
         // An imported preset: the caption in the other colour, no row selected, Save disabled.
         click (view.getMessageBox().getOkButton());
         notAPreset.replaceWithData (editor.state.getData(), editor.state.getSize());
         click (view.getPanel().importButton);
         shoot ("pm-imported");
+
+        // A user preset whose file has gone, clicked: the message, and the list without it.
+        root.getChildFile ("User Presets").getChildFile ("Wide Tape.tarvexpreset").deleteFile();
+        controller.refresh();
+        click (*view.getPresetList().getRow (3));
+        shoot ("pm-load-failed");
 
         view.closePanel();
     }
