@@ -8,27 +8,22 @@
     the delay warning. The folder defaults to the tool's build folder.
 */
 
-#include "ShotSupport.h"
-
-#include <widgets/ImageHelpers.h>
+#include "EditorScenes.h"
+#include "SceneImages.h"
 
 #include <iostream>
 
-using namespace EditorShots;
+using namespace EditorScenes;
 
 namespace
 {
     juce::File outputFolder;
 
-    bool save (juce::Component& c, const juce::String& name, float scale)
+    bool save (const juce::Image& image, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
         const auto file = outputFolder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
 
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        if (! RenderScenes::writePng (image, file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return false;
@@ -40,18 +35,9 @@ namespace
 
     /** One editor, dressed, polled and drawn at a scale. */
     bool shoot (const juce::String& name, const RackSet& units, bool compact, int rack, float scale,
-                const std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>& action = {})
+                const EditorAction& action = {})
     {
-        ScopedForcedDisplayScale forced (scale);
-        TarvexAudioProcessor processor;
-        dressProcessor (processor, units, compact, rack);
-        TarvexAudioProcessorEditor editor (processor);
-        tick (editor, 2);
-
-        if (action)
-            action (processor, editor);
-
-        return save (editor, name, scale);
+        return save (renderEditor (units, compact, rack, scale, action), name);
     }
 }
 
