@@ -5,6 +5,7 @@
 
 #include "WidgetSheet.h"
 
+#include "EditorScenes.h"
 #include "UnitSheet.h"
 
 #include <resources/SharedFonts.h>
@@ -78,8 +79,7 @@ namespace RenderScenes
             box.setValue (i == 1 ? 0.0f : 1.0f, false);
 
             if (i == 2)
-                box.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                                 &box, &box, juce::Time(), {}, juce::Time(), 1, false));
+                press (box, {});
         }
 
         auto& modeBox = static_cast<ToggleValueBox&> (own (std::make_unique<ToggleValueBox>(), { 990, 90, 104, 25 }, "ToggleValueBox texts"));
@@ -123,20 +123,27 @@ namespace RenderScenes
         // Steppers.
         for (int i = 0; i < 3; ++i)
         {
-            auto& stepper = static_cast<Stepper&> (own (std::make_unique<Stepper>(), { 990 + 60 * i, 170, 25, 142 }, "Stepper"));
+            auto& stepper = static_cast<Stepper&> (own (std::make_unique<Stepper>(), { 940 + 80 * i, 170, 25, 142 },
+                                                        i == 1 ? "down pressed" : "Stepper"));
             stepper.setIndex (i);
+
+            if (i == 1)
+                press (stepper.getStepButton (StepButton::forward), {});
         }
 
         // Zoom buttons, logo, the bypass switch of a slot.
-        for (int i = 0; i < 2; ++i)
+        const char* zoomNotes[] { "zoom in", "zoom out", "zoom pressed" };
+        for (int i = 0; i < 3; ++i)
         {
-            auto& zoom = static_cast<ImageToggleButton&> (own (std::make_unique<ImageToggleButton>(), { 60 + 90 * i, 350, 30, 30 },
-                                                               i == 0 ? "zoom in" : "zoom out"));
+            auto& zoom = static_cast<ImageToggleButton&> (own (std::make_unique<ImageToggleButton>(), { 40 + 80 * i, 350, 30, 30 }, zoomNotes[i]));
             zoom.setImages (loadScaledImage ("zoom_in"), loadScaledImage ("zoom_out"));
-            zoom.toggleState = i == 0;
+            zoom.toggleState = i != 1;
+
+            if (i == 2)
+                press (zoom, { 15, 15 });
         }
 
-        auto& logo = static_cast<VMImage&> (own (std::make_unique<VMImage>(), { 260, 340, 158, 52 }, "VMImage"));
+        auto& logo = static_cast<VMImage&> (own (std::make_unique<VMImage>(), { 290, 340, 158, 52 }, "VMImage"));
         logo.setImage ("tarvex_logo");
 
         const char* bypassNotes[] { "slot switch on", "slot switch off", "disabled" };
@@ -192,6 +199,13 @@ namespace RenderScenes
             s.setEnabled (i != 3);
         }
 
+        // A three-way switch held in the middle of a drag from 0.
+        auto& dragged = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch3>(), { 1000, y + 110, 56, 20 }, "three-way dragged"));
+        unitSwitch (dragged);
+        dragged.setValue (0.0f, false);
+        press (dragged, { 10, 10 });
+        dragged.mouseDrag (EditorScenes::mouseAt (dragged, { 22.0f, 10.0f }, { 10.0f, 10.0f }));
+
         // Two-colour switch (the rack slot's bypass look) on light.
         auto& slotSwitch = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch>(), { 60, y + 150, 21, 11 }, "slot switch on light"));
         slotSwitch.setValue (1.0f, false);
@@ -227,6 +241,11 @@ namespace RenderScenes
             g.setFont (noteFont (11.0f));
             g.drawText (item.note, noteArea (b), juce::Justification::centred, true);
         }
+    }
+
+    void WidgetSheet::press (juce::Component& c, juce::Point<float> position)
+    {
+        c.mouseDown (EditorScenes::mouseAt (c, position, position));
     }
 
     juce::Rectangle<int> WidgetSheet::noteArea (juce::Rectangle<int> bounds)

@@ -44,6 +44,8 @@ namespace RenderScenes
         };
 
         juce::Component& own (std::unique_ptr<juce::Component> c, juce::Rectangle<int> bounds, const juce::String& note);
+        /** A press of the left button held at position (c's coordinates). */
+        static void press (juce::Component& c, juce::Point<float> position);
         static juce::Rectangle<int> noteArea (juce::Rectangle<int> bounds);
 
         SharedFonts* fonts = nullptr;
