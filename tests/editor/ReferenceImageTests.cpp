@@ -56,7 +56,9 @@ namespace
     {
         RenderScenes::PresetPanelScene scene (juce::File (TARVEX_FACTORY_PRESET_DIR));
         scene.show (state);
-        return { scene.render (scale, scene.getPanelArea()), {} };
+        Rendered rendered;
+        rendered.image = scene.render (scale, scene.getPanelArea(), &rendered.regions);
+        return rendered;
     }
 
     std::string fileNameOf (juce::String name)
@@ -72,19 +74,29 @@ namespace
 
             for (const auto& spec : RenderScenes::unitCellSpecs())
                 list.push_back ({ "unit-" + fileNameOf (spec.getName()),
-                                  [spec] (float scale) { return Rendered { RenderScenes::renderUnitCell (spec, scale), {} }; } });
+                                  [spec] (float scale)
+                                  {
+                                      Rendered rendered;
+                                      rendered.image = RenderScenes::renderUnitCell (spec, scale, &rendered.regions);
+                                      return rendered;
+                                  } });
 
             list.push_back ({ "widgets", [] (float scale)
             {
                 ScopedForcedDisplayScale forced (scale);
                 RenderScenes::WidgetSheet sheet;
-                return Rendered { RenderScenes::snapshot (sheet, sheet.getLocalBounds(), scale), sheet.getItemRegions() };
+                auto regions = sheet.getItemRegions();
+                const auto parts = RenderScenes::componentRegions (sheet, sheet.getLocalBounds());
+                regions.insert (regions.end(), parts.begin(), parts.end());
+                return Rendered { RenderScenes::snapshot (sheet, sheet.getLocalBounds(), scale), regions };
             } });
 
             for (const bool compact : { false, true })
                 list.push_back ({ compact ? "editor-compact" : "editor-full", [compact] (float scale)
                 {
-                    return Rendered { EditorScenes::renderEditor (EditorScenes::mockupUnits(), compact, 1, scale), {} };
+                    Rendered rendered;
+                    rendered.image = EditorScenes::renderEditor (EditorScenes::mockupUnits(), compact, 1, scale, {}, &rendered.regions);
+                    return rendered;
                 } });
 
             using State = RenderScenes::PresetPanelScene::State;
@@ -108,6 +120,11 @@ namespace
         int scale;
     };
 
+    void PrintTo (const Case& c, std::ostream* os)
+    {
+        *os << c.scene << " at scale " << c.scale;
+    }
+
     std::vector<Case> cases()
     {
         std::vector<Case> list;
@@ -125,7 +142,7 @@ namespace
     {
         juce::Image difference; // changed pixels red, small differences yellow, the rest the reference dimmed
         int offPixels = 0;
-        juce::StringArray failedRegions;
+        std::vector<std::pair<int, juce::String>> failedRegions; // area (pixels) and description
     };
 
     Comparison compare (const juce::Image& got, const juce::Image& reference, std::vector<Region> regions, int scale)
@@ -179,9 +196,12 @@ namespace
             const int allowed = (int) (offPixelShare * (double) (area.getWidth() * area.getHeight()));
 
             if (count > allowed)
-                result.failedRegions.add (region.name + " (" + juce::String (count) + " > " + juce::String (allowed) + ")");
+                result.failedRegions.push_back ({ area.getWidth() * area.getHeight(),
+                                                 region.name + " (" + juce::String (count) + " > " + juce::String (allowed) + ")" });
         }
 
+        // The smallest parts say most about where the change is.
+        std::sort (result.failedRegions.begin(), result.failedRegions.end());
         return result;
     }
 
@@ -238,9 +258,15 @@ namespace
         {
             comparison = compare (got, reference, rendered.regions, param.scale);
 
-            if (! comparison.failedRegions.isEmpty())
-                problem << comparison.offPixels << " pixels differ by more than " << channelTolerance
-                        << " levels; too many in: " << comparison.failedRegions.joinIntoString ("; ");
+            if (! comparison.failedRegions.empty())
+            {
+                juce::StringArray named;
+                for (size_t i = 0; i < comparison.failedRegions.size() && i < 8; ++i)
+                    named.add (comparison.failedRegions[i].second);
+
+                problem << comparison.offPixels << " pixels differ by more than " << channelTolerance << " levels; too many in "
+                        << (int) comparison.failedRegions.size() << " parts, the smallest: " << named.joinIntoString ("; ");
+            }
         }
 
         if (problem.isEmpty())

@@ -93,7 +93,8 @@ namespace EditorScenes
                                  &c, &c, now, down, now, 1, position != down);
     }
 
-    juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale, const EditorAction& action)
+    juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale, const EditorAction& action,
+                              std::vector<RenderScenes::Region>* regions)
     {
         // Forcing the scale makes every image load (and follow) its double-size variant at 2.
         ScopedForcedDisplayScale forced (scale);
@@ -104,6 +105,9 @@ namespace EditorScenes
 
         if (action)
             action (processor, editor);
+
+        if (regions != nullptr)
+            *regions = RenderScenes::componentRegions (editor, editor.getLocalBounds());
 
         return RenderScenes::snapshot (editor, editor.getLocalBounds(), scale);
     }

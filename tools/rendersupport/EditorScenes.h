@@ -13,6 +13,8 @@
 #include <editor/TarvexAudioProcessorEditor.h>
 #include <processor/TarvexAudioProcessor.h>
 
+#include "SceneImages.h"
+
 #include <array>
 #include <functional>
 
@@ -40,7 +42,8 @@ namespace EditorScenes
 
     using EditorAction = std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>;
 
-    /** One editor on a dressed processor, polled twice, then the action, drawn whole at a scale. */
+    /** One editor on a dressed processor, polled twice, then the action, drawn whole at a
+        scale; the editor's components go to regions when given. */
     juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale,
-                              const EditorAction& action = {});
+                              const EditorAction& action = {}, std::vector<RenderScenes::Region>* regions = nullptr);
 }

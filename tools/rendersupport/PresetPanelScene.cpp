@@ -219,12 +219,19 @@ namespace RenderScenes
         return panelBounds.getUnion (revealButtonBounds).expanded (8).getIntersection ({ 0, 0, 1224, 720 });
     }
 
-    juce::Image PresetPanelScene::render (float scale, juce::Rectangle<int> area)
+    juce::Image PresetPanelScene::render (float scale, juce::Rectangle<int> area, std::vector<Region>* regions)
     {
         if (! isValid())
             return {};
 
         pumpMessages();
-        return snapshot (*editor, area.isEmpty() ? editor->getLocalBounds() : area, scale);
+
+        if (area.isEmpty())
+            area = editor->getLocalBounds();
+
+        if (regions != nullptr)
+            *regions = componentRegions (*editor, area);
+
+        return snapshot (*editor, area, scale);
     }
 }

@@ -51,8 +51,9 @@ namespace RenderScenes
         /** Where the panel, its dialogues and the caption bar are, in the stand-in editor. */
         juce::Rectangle<int> getPanelArea() const;
 
-        /** An area of the stand-in editor (all of it when empty) drawn at a scale, after pending messages. */
-        juce::Image render (float scale, juce::Rectangle<int> area = {});
+        /** An area of the stand-in editor (all of it when empty) drawn at a scale, after pending
+            messages; the components within it go to regions when given. */
+        juce::Image render (float scale, juce::Rectangle<int> area = {}, std::vector<Region>* regions = nullptr);
 
     private:
         class StandInEditor;

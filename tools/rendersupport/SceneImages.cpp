@@ -5,8 +5,50 @@
 
 #include "SceneImages.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
 namespace RenderScenes
 {
+    namespace
+    {
+        juce::String classNameOf (const juce::Component& c)
+        {
+            const char* mangled = typeid (c).name();
+            int status = 0;
+            char* demangled = abi::__cxa_demangle (mangled, nullptr, nullptr, &status);
+            const juce::String name (status == 0 && demangled != nullptr ? demangled : mangled);
+            std::free (demangled);
+            return name;
+        }
+
+        void collectRegions (juce::Component& c, juce::Component& root, juce::Rectangle<int> area, std::vector<Region>& regions)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                const auto shown = root.getLocalArea (child, child->getLocalBounds()).getIntersection (area);
+
+                if (shown.isEmpty())
+                    continue;
+
+                const auto place = shown - area.getPosition();
+                regions.push_back ({ classNameOf (*child) + " at " + juce::String (place.getX()) + "," + juce::String (place.getY()), place });
+                collectRegions (*child, root, area, regions);
+            }
+        }
+    }
+
+    std::vector<Region> componentRegions (juce::Component& root, juce::Rectangle<int> area)
+    {
+        std::vector<Region> regions;
+        collectRegions (root, root, area, regions);
+        return regions;
+    }
+
     juce::Image snapshot (juce::Component& c, juce::Rectangle<int> area, float scale)
     {
         return c.createComponentSnapshot (area, true, scale);

@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace RenderScenes
 {
     /** A named part of a scene, in the scene's own (scale 1) coordinates. */
@@ -18,6 +20,10 @@ namespace RenderScenes
         juce::String name;
         juce::Rectangle<int> area;
     };
+
+    /** Every visible component below root that shows within area, named by its class and
+        place, in coordinates relative to area's top left: the parts a comparison judges one by one. */
+    std::vector<Region> componentRegions (juce::Component& root, juce::Rectangle<int> area);
 
     /** An area of a component drawn at a scale (JUCE's software renderer). */
     juce::Image snapshot (juce::Component& c, juce::Rectangle<int> area, float scale);

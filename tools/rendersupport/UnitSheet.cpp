@@ -179,7 +179,7 @@ namespace RenderScenes
     }
 
     //==============================================================================
-    juce::Image renderUnitCell (const UnitCellSpec& spec, float scale)
+    juce::Image renderUnitCell (const UnitCellSpec& spec, float scale, std::vector<Region>* regions)
     {
         // Forcing the scale makes every image load (and follow) its double-size variant at 2.
         ScopedForcedDisplayScale forced (scale);
@@ -193,6 +193,10 @@ namespace RenderScenes
         UnitCell cell (spec);
         backdrop.setSize (cell.getWidth(), cell.getHeight());
         backdrop.addAndMakeVisible (cell);
+
+        if (regions != nullptr)
+            *regions = componentRegions (backdrop, backdrop.getLocalBounds());
+
         return snapshot (backdrop, backdrop.getLocalBounds(), scale);
     }
 }

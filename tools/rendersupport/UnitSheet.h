@@ -76,6 +76,7 @@ namespace RenderScenes
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitSheet)
     };
 
-    /** One cell alone on the sheet's colour, drawn at a scale (the images follow the scale). */
-    juce::Image renderUnitCell (const UnitCellSpec& spec, float scale);
+    /** One cell alone on the sheet's colour, drawn at a scale (the images follow the scale);
+        the cell's components go to regions when given. */
+    juce::Image renderUnitCell (const UnitCellSpec& spec, float scale, std::vector<Region>* regions = nullptr);
 }

@@ -206,6 +206,19 @@ namespace RenderScenes
         press (dragged, { 10, 10 });
         dragged.mouseDrag (EditorScenes::mouseAt (dragged, { 22.0f, 10.0f }, { 10.0f, 10.0f }));
 
+        // Steppers on light, where the step buttons' pressed and dimmed colours stand out.
+        for (int i = 0; i < 2; ++i)
+        {
+            auto& stepper = static_cast<Stepper&> (own (std::make_unique<Stepper>(), { 1080 + 90 * i, y - 36, 25, 142 },
+                                                        i == 0 ? "down pressed" : "disabled"));
+            stepper.setIndex (1);
+
+            if (i == 0)
+                press (stepper.getStepButton (StepButton::forward), {});
+            else
+                stepper.setEnabled (false);
+        }
+
         // Two-colour switch (the rack slot's bypass look) on light.
         auto& slotSwitch = static_cast<HorizontalSwitch&> (own (std::make_unique<HorizontalSwitch>(), { 60, y + 150, 21, 11 }, "slot switch on light"));
         slotSwitch.setValue (1.0f, false);
