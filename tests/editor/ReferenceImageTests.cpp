@@ -140,7 +140,7 @@ namespace
     /** What differs between two images of the same size. */
     struct Comparison
     {
-        juce::Image difference; // changed pixels red, small differences yellow, the rest the reference dimmed
+        juce::Image difference; // the reference dimmed, changed pixels red, differences within the tolerance tinted yellow
         int offPixels = 0;
         std::vector<std::pair<int, juce::String>> failedRegions; // area (pixels) and description
     };
@@ -174,7 +174,7 @@ namespace
                     }
                     else if (delta > 0)
                     {
-                        shown = juce::Colours::yellow.withMultipliedBrightness (0.6f);
+                        shown = shown.interpolatedWith (juce::Colours::yellow, 0.3f);
                     }
 
                     d.setPixelColour (x, y, shown);
