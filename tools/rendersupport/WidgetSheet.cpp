@@ -210,7 +210,7 @@ namespace RenderScenes
         for (int i = 0; i < 2; ++i)
         {
             auto& stepper = static_cast<Stepper&> (own (std::make_unique<Stepper>(), { 1080 + 90 * i, y - 36, 25, 142 },
-                                                        i == 0 ? "down pressed" : "disabled"));
+                                                        i == 0 ? "step pressed" : "step disabled"));
             stepper.setIndex (1);
 
             if (i == 0)
