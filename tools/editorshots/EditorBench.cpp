@@ -9,7 +9,7 @@
     A benchmark, not a test: the figures depend on the machine.
 */
 
-#include "ShotSupport.h"
+#include "EditorScenes.h"
 
 #include <widgets/ImageHelpers.h>
 
@@ -24,7 +24,7 @@
  #include <X11/Xlib.h>
 #endif
 
-using namespace EditorShots;
+using namespace EditorScenes;
 using Clock = std::chrono::steady_clock;
 
 namespace

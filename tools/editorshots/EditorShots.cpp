@@ -8,31 +8,24 @@
     the delay warning. The folder defaults to the tool's build folder.
 */
 
-#include "ShotSupport.h"
+#include "EditorScenes.h"
+#include "SceneImages.h"
 
 #include <fx/FXCatalog.h>
-#include <widgets/ImageHelpers.h>
 
 #include <iostream>
 
-using namespace EditorShots;
+using namespace EditorScenes;
 
 namespace
 {
     juce::File outputFolder;
 
-    /** The part of the editor a shot keeps; empty for the whole editor. */
-    using Crop = std::function<juce::Rectangle<int> (TarvexAudioProcessorEditor&)>;
-
-    bool save (juce::Component& c, const juce::String& name, float scale, juce::Rectangle<int> area = {})
+    bool save (const juce::Image& image, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (area.isEmpty() ? c.getLocalBounds() : area, true, scale);
         const auto file = outputFolder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
 
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        if (! RenderScenes::writePng (image, file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return false;
@@ -42,21 +35,28 @@ namespace
         return true;
     }
 
-    /** One editor, dressed, polled and drawn at a scale. */
+    /** The part of the editor a shot keeps; empty for the whole editor. */
+    using Crop = std::function<juce::Rectangle<int> (TarvexAudioProcessorEditor&)>;
+
+    /** One editor, dressed, polled and drawn at a scale, cropped when asked. */
     bool shoot (const juce::String& name, const RackSet& units, bool compact, int rack, float scale,
-                const std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>& action = {},
-                const Crop& crop = {})
+                const EditorAction& action = {}, const Crop& crop = {})
     {
-        ScopedForcedDisplayScale forced (scale);
-        TarvexAudioProcessor processor;
-        dressProcessor (processor, units, compact, rack);
-        TarvexAudioProcessorEditor editor (processor);
-        tick (editor, 2);
+        juce::Rectangle<int> area;
+        auto image = renderEditor (units, compact, rack, scale,
+                                   [&] (TarvexAudioProcessor& processor, TarvexAudioProcessorEditor& editor)
+        {
+            if (action)
+                action (processor, editor);
 
-        if (action)
-            action (processor, editor);
+            if (crop)
+                area = crop (editor);
+        });
 
-        return save (editor, name, scale, crop ? crop (editor) : juce::Rectangle<int>());
+        if (! area.isEmpty())
+            image = image.getClippedImage ((area.toFloat() * scale).toNearestInt());
+
+        return save (image, name);
     }
 
     /** A component's bounds in the editor, with a margin. */

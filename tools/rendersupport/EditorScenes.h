@@ -2,8 +2,10 @@
     Tarvex - stereo delay with effect racks.
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
-    What the screenshot tool and the editor benchmark share: a home folder of
-    their own, JUCE started, and a processor dressed with units and values.
+    The real editor dressed for pictures: a home folder of its own, a
+    processor with units and varied values, and the editor drawn at a scale.
+    Shared by the screenshot tool, the editor benchmark and the
+    reference-image tests.
 */
 
 #pragma once
@@ -11,9 +13,12 @@
 #include <editor/TarvexAudioProcessorEditor.h>
 #include <processor/TarvexAudioProcessor.h>
 
-#include <array>
+#include "SceneImages.h"
 
-namespace EditorShots
+#include <array>
+#include <functional>
+
+namespace EditorScenes
 {
     /** Points HOME at a new temporary folder (removed on exit) so that no
         user preset folder is read or written. Call before JUCE starts. */
@@ -34,4 +39,11 @@ namespace EditorShots
 
     /** A mouse event on c at position (c's coordinates), pressed at down. */
     juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::Point<float> down);
+
+    using EditorAction = std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>;
+
+    /** One editor on a dressed processor, polled twice, then the action, drawn whole at a
+        scale; the editor's components go to regions when given. */
+    juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale,
+                              const EditorAction& action = {}, std::vector<RenderScenes::Region>* regions = nullptr);
 }

@@ -3,13 +3,16 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 */
 
-#include "ShotSupport.h"
+#include "EditorScenes.h"
+
+#include "SceneImages.h"
 
 #include <fx/FXCatalog.h>
+#include <widgets/ImageHelpers.h>
 
 #include <cstdlib>
 
-namespace EditorShots
+namespace EditorScenes
 {
     bool isolateHome()
     {
@@ -88,5 +91,24 @@ namespace EditorShots
                                  juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                                  juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
                                  &c, &c, now, down, now, 1, position != down);
+    }
+
+    juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale, const EditorAction& action,
+                              std::vector<RenderScenes::Region>* regions)
+    {
+        // Forcing the scale makes every image load (and follow) its double-size variant at 2.
+        ScopedForcedDisplayScale forced (scale);
+        TarvexAudioProcessor processor;
+        dressProcessor (processor, units, compact, selectedRack);
+        TarvexAudioProcessorEditor editor (processor);
+        tick (editor, 2);
+
+        if (action)
+            action (processor, editor);
+
+        if (regions != nullptr)
+            *regions = RenderScenes::componentRegions (editor, editor.getLocalBounds());
+
+        return RenderScenes::snapshot (editor, editor.getLocalBounds(), scale);
     }
 }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Redraws the reference images of the editor tests (tests/editor/references/)
+# from the current code. Use it only after a change to the look that was
+# meant, once the difference images of the failing reference tests (written
+# to BUILD/tests/reference-mismatches/) have been looked at.
+#
+#   bash tools/update-references.sh [BUILD_FOLDER]      (default: build)
+#
+# Builds the editor tests, writes every reference anew (stale ones go), checks
+# that the new set passes, and lists what changed for review before commit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build}"
+refs="tests/editor/references"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+fi
+
+cmake --build "$build" --parallel "$jobs" --target tarvex_editor_tests
+tests="$build/tests/tarvex_editor_tests"
+
+backup="$(mktemp -d)"
+trap 'rm -rf "$backup"' EXIT
+mkdir -p "$refs"
+find "$refs" -maxdepth 1 -name '*.png' -exec mv -t "$backup" {} +
+
+# Drawn headless, as the tests draw them by default.
+if ! env -u DISPLAY TARVEX_UPDATE_REFERENCES=1 "$tests" --gtest_filter='ReferenceImages/*' --gtest_brief=1; then
+    echo "Writing the references failed; the previous ones are restored." >&2
+    find "$refs" -maxdepth 1 -name '*.png' -delete
+    find "$backup" -maxdepth 1 -name '*.png' -exec mv -t "$refs" {} +
+    exit 1
+fi
+
+env -u DISPLAY "$tests" --gtest_filter='ReferenceImages/*' --gtest_brief=1
+
+echo
+echo "References in $refs: $(find "$refs" -name '*.png' | wc -l) files, $(du -sh "$refs" | cut -f1)."
+if git rev-parse --git-dir > /dev/null 2>&1; then
+    echo "Changed (review them before committing):"
+    git status --short -- "$refs" | sed 's/^/  /'
+fi
