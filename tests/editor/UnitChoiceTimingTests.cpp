@@ -157,6 +157,9 @@ namespace
                         {
                             swapping = true;
                             drag (rackView, { 100, 100 }, { 100 + 231, 100 });
+
+                            // With a display the slots glide to their places: the next drag finds them at rest.
+                            rackView.finishSlotAnimations();
                             swapping = false;
                         });
         }
