@@ -111,7 +111,7 @@ ctest_phase () {
 
     rm -f "$dir/Testing/Temporary/LastTest.log"
     with_progress "$dir" "$@" | awk -v counts="$counts" '
-        function progress () { printf "  %d of %d tests done: %d passed, %d failed, %d skipped\n", done, total, passed, failed, skipped; fflush() }
+        function progress () { printf "  %d of %d tests run: passed %d, failed %d, skipped %d\n", done, total, passed, failed, skipped; fflush() }
         /^ *Start +[0-9]+: / || /^Internal ctest changing into directory/ { next }
         /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
             split ($1, n, "/"); total = n[2]; done++
