@@ -18,11 +18,12 @@
 # "PASSED: N passed, N failed, N skipped" (or FAILED: ...); the exit status is
 # non-zero when anything failed. A failed build leaves out the phases that
 # need it; the others still run. A warning in the project's files fails the
-# build (TARVEX_WARNINGS_AS_ERRORS).
+# build (TARVEX_WARNINGS_AS_ERRORS). TARVEX_JOBS sets how many compiles and
+# tests run at once (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs="${TARVEX_JOBS:-$(nproc 2>/dev/null || echo 2)}" # parallel compiles and tests
 runStart=$SECONDS
 
 # Minutes and seconds, "4:07", of a number of seconds.
