@@ -69,7 +69,13 @@ with_progress () {
                     exit "${line#__tarvex_status }"
                 fi
 
-                echo "$line"
+                # A build step's line may list hundreds of generated files.
+                if [[ $line =~ ^\[\ *[0-9]+%\]\  ]] && [ ${#line} -gt 300 ]; then
+                    echo "${line:0:300} ..."
+                else
+                    echo "$line"
+                fi
+
                 lastLine=$SECONDS
 
                 if [[ $line =~ Building\ (C|CXX)\ object\ ([^ ]+) ]]; then
@@ -91,7 +97,7 @@ with_progress () {
                 if [ -n "$list" ]; then
                     echo "  ... still compiling: $list"
                 else
-                    echo "  ... still working ($waiting since the last line)"
+                    echo "  ... still working (no new line for $waiting)"
                 fi
             else
                 exit 1 # the command's output ended without its status
