@@ -267,10 +267,9 @@ fi
 
 #------------------------------------------------------------------------------
 begin_phase "7/7 ThreadSanitizer: build (build-tsan/, only the tests that start threads)"
-# -O1 and line tables only: enough for the checker's reports (functions, files
-# and lines), and the quickest build of the shared code and JUCE.
+# Optimised as the product is (-O2): which races show depends on the timing
+# of the code that runs (at -O1 the rack's buffer race went unreported).
 if build_phase build-tsan tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_TSAN=ON -DTARVEX_SANITIZE=OFF \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
         -DTARVEX_BUILD_TOOLS=OFF -- tarvex_thread_tests; then
     # ThreadSanitizer maps memory at fixed places; on kernels with more
     # address randomisation than it knows, it starts only with that off.
