@@ -378,14 +378,16 @@ void FXRack::publishUnitsInUse() noexcept
         if (fade.remaining > 0)
             bits |= 1u << fade.from.type;
 
-        unitsInUse[slot].store (bits, std::memory_order_relaxed);
+        // Release: the block's reads of the units it leaves out happen before
+        // the selecting thread, which loads these bits, frees their buffers.
+        unitsInUse[slot].store (bits, std::memory_order_release);
     }
 }
 
 void FXRack::freeIdleBuffers()
 {
     for (size_t slot = 0; slot < (size_t) slotCount; ++slot)
-        freeBuffersExcept (slot, unitsInUse[slot].load (std::memory_order_relaxed));
+        freeBuffersExcept (slot, unitsInUse[slot].load (std::memory_order_acquire));
 }
 
 void FXRack::reduceDistortionDrive()

@@ -39,7 +39,8 @@ written=("$dry")
 render_sound () {
     local name="$1"
     shift
-    if ! "$render" --quiet --plugin "$plugin" --tail 4 "$@" "$dry" "$scratch"; then
+    # Its closing line names the scratch file: this script says what it keeps.
+    if ! "$render" --quiet --plugin "$plugin" --tail 4 "$@" "$dry" "$scratch" > /dev/null; then
         echo "tools/demo.sh: rendering ${name%.wav} failed" >&2
         exit 1
     fi

@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need.
+# Installs the Debian packages of one set:
+#
+#   install-deps.sh run    what building, installing and running the plug-in
+#                          and its render tool need (tools/run.sh)
+#   install-deps.sh test   that and what the tests, benchmarks and fuzzing
+#                          need (tools/test.sh; the default)
+#
 # Does nothing (and runs no apt at all) when they are all present; otherwise
 # needs root or sudo. When another apt or dpkg process holds its lock (as on a
 # fresh machine running its own updates), waits for it, up to
 # TARVEX_APT_LOCK_TIMEOUT seconds (default 600).
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config git
-    juce-modules-source
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libflac-dev libvorbis-dev libogg-dev zlib1g-dev
-    clang libclang-rt-14-dev
-    xvfb xauth
-    xdotool x11-utils openbox   # real-window tests: pointer and keys, xprop, a window manager
-    calf-plugins    # the peer delay (LV2) that tools/peerbench measures Tarvex against
+run_packages=(
+    build-essential cmake pkg-config
+    juce-modules-source                             # JUCE 7.0.5 and, with it, the -dev libraries it needs
+    libflac-dev libvorbis-dev libogg-dev zlib1g-dev # the render tool's audio file formats
 )
+
+test_packages=(
+    git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev    # the fuzz targets (libFuzzer)
+    xvfb xauth                  # a display for the editor and real-window tests
+    xdotool x11-utils openbox   # real-window tests: pointer and keys, xprop, a window manager
+    jalv jackd2 jack-tools      # an LV2 host outside JUCE, on JACK's dummy backend, fed and recorded
+    calf-plugins                # the peer delay (LV2) that tools/peerbench measures Tarvex against
+)
+
+case "${1:-test}" in
+    run)  packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *)    echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,16 +6,20 @@
 # default preset and a few factory presets, into a folder of WAV files
 # (tools/demo.sh; it replaces only the demo's own files there).
 #
+# It installs (tools/install-deps.sh run) and builds only what that needs:
+# the three formats, the render tool and the factory presets; the tests,
+# benchmarks and other tools are tools/test.sh's.
+#
 #   bash tools/run.sh [OUTPUT_FOLDER]      (default: out/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh
+bash tools/install-deps.sh run
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$jobs"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_BENCHMARKS=OFF
+cmake --build build --parallel "$jobs" --target Tarvex_All tarvex_render tarvex_factory_presets
 cmake --install build
 
 render="$PWD/build/tools/render/tarvex-render"

@@ -46,6 +46,12 @@ namespace
         juce::AudioBuffer<float> input;
     };
 
+    /** The last line a run printed. */
+    juce::String lastLine (const CommandRun& run)
+    {
+        return juce::StringArray::fromLines (run.output.trimEnd()).strings.getLast();
+    }
+
     /** Mix 1, no feedback, no modulation, a free delay of 500 ms (22050 frames at 44.1 kHz). */
     const juce::StringArray plainDelay { "--set", "Mix=1", "--set", "Feedback=0", "--set", "Modulation Depth=0",
                                          "--set", "pid_sync=0", "--set", "Time=0.125" };
@@ -60,6 +66,9 @@ TEST_F (RenderTool, RendersTheEchoAtTheExpectedFrame)
     args.addArray ({ "--quiet", "--bits", "32", "--tail", "0.5", in.getFullPathName(), out.getFullPathName() });
     const auto run = runRender (args);
     ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // Its output is no terminal here: the closing line is printed all the same.
+    EXPECT_EQ (lastLine (run), "Wrote " + out.getFullPathName() + ": 1.18 s (52050 frames) at 44100 Hz, stereo WAV, 32-bit float");
 
     juce::AudioBuffer<float> rendered;
     double rate = 0.0;
@@ -91,6 +100,8 @@ TEST_F (RenderTool, MonoInputGivesTheEchoOnBothChannels)
     args.addArray ({ "--quiet", "--block", "97", in.getFullPathName(), out.getFullPathName() });
     const auto run = runRender (args);
     ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("note: the input is mono; its channel feeds both of the plug-in's inputs")) << run.output;
+    EXPECT_EQ (lastLine (run), "Wrote " + out.getFullPathName() + ": 0.57 s (25000 frames) at 44100 Hz, stereo WAV, 24-bit integer");
 
     juce::AudioBuffer<float> rendered;
     double rate = 0.0;
@@ -297,6 +308,7 @@ TEST_P (RenderToolErrors, FailsClearlyAndWritesNothing)
     const auto in = writeBurst ("in.wav");
     const auto inBefore = in.loadFileAsString();
     folder.getChildFile ("not-audio.wav").replaceWithText ("these are not samples");
+    ASSERT_TRUE (writeWav (folder.getChildFile ("empty.wav"), juce::AudioBuffer<float> (2, 0), 44100.0));
     ASSERT_TRUE (in.createSymbolicLink (folder.getChildFile ("link.wav"), true));
 
     juce::StringArray args;
@@ -324,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         BadInput { "MissingInput", { "DIR/missing.wav", "OUT" }, 1, "does not exist" },
         BadInput { "UnreadableInput", { "DIR/not-audio.wav", "OUT" }, 1, "cannot be read as audio" },
+        BadInput { "EmptyInput", { "DIR/empty.wav", "OUT" }, 1, "holds no audio (0 frames); nothing was written" },
         BadInput { "UnknownPreset", { "--preset", "Basic/No Such Preset", "IN", "OUT" }, 2, "unknown preset" },
         BadInput { "MissingPresetFile", { "--preset-file", "DIR/none.tarvexpreset", "IN", "OUT" }, 1, "does not exist" },
         BadInput { "NotAPresetFile", { "--preset-file", "DIR/not-audio.wav", "IN", "OUT" }, 1, "not a Tarvex preset file" },

@@ -155,17 +155,22 @@ namespace
             file.setExecutePermission (true);
         }
 
-        /** tools/install-deps.sh with the fakes first on PATH. */
-        CommandRun runInstall (const juce::String& missingPackage)
+        /** tools/install-deps.sh [packageSet] with the fakes first on PATH. */
+        CommandRun runInstall (const juce::String& missingPackage, const juce::String& packageSet = {})
         {
-            return runCommand ({ "env",
-                                 "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
-                                 "FAKE_MISSING=" + missingPackage,
-                                 "FAKE_APT_LOG=" + log.getFullPathName(),
-                                 "FAKE_LISTS_LOCK=" + listsLock.getFullPathName(),
-                                 "FAKE_DPKG_LOCK=" + dpkgLock.getFullPathName(),
-                                 "TARVEX_APT_LOCK_TIMEOUT=60",
-                                 "bash", script ("install-deps.sh").getFullPathName() });
+            juce::StringArray command { "env",
+                                        "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
+                                        "FAKE_MISSING=" + missingPackage,
+                                        "FAKE_APT_LOG=" + log.getFullPathName(),
+                                        "FAKE_LISTS_LOCK=" + listsLock.getFullPathName(),
+                                        "FAKE_DPKG_LOCK=" + dpkgLock.getFullPathName(),
+                                        "TARVEX_APT_LOCK_TIMEOUT=60",
+                                        "bash", script ("install-deps.sh").getFullPathName() };
+
+            if (packageSet.isNotEmpty())
+                command.add (packageSet);
+
+            return runCommand (command);
         }
 
         /** Holds a lock file for a few seconds, as another apt process would; returns once it is held. */
@@ -236,4 +241,61 @@ TEST (InstallDeps, WaitsForAnotherAptToFinish)
 
         otherApt.waitForProcessToFinish (10000);
     }
+}
+
+TEST (InstallDeps, TheRunSetLeavesTheTestToolsOut)
+{
+    struct Case
+    {
+        const char* packageSet;
+        const char* missingPackage;
+        bool installed;
+    };
+
+    // The run set: building and running the plug-in and the render tool. The
+    // test set (also the default) adds the test tools.
+    for (const auto& c : { Case { "run", "cmake", true },
+                           Case { "run", "libflac-dev", true },
+                           Case { "run", "xdotool", false },
+                           Case { "run", "openbox", false },
+                           Case { "run", "xvfb", false },
+                           Case { "run", "libgtest-dev", false },
+                           Case { "run", "libbenchmark-dev", false },
+                           Case { "run", "clang", false },
+                           Case { "run", "calf-plugins", false },
+                           Case { "run", "jalv", false },
+                           Case { "test", "openbox", true },
+                           Case { "test", "jalv", true },
+                           Case { "test", "jackd2", true },
+                           Case { "test", "jack-tools", true },
+                           Case { "", "libgtest-dev", true } })
+    {
+        SCOPED_TRACE (juce::String (c.packageSet) + " set, " + c.missingPackage + " missing");
+        FakeApt apt;
+        const auto run = apt.runInstall (c.missingPackage, c.packageSet);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+
+        const auto calls = apt.loggedCalls();
+
+        if (c.installed)
+        {
+            ASSERT_FALSE (calls.isEmpty()) << run.output;
+            EXPECT_TRUE (calls[calls.size() - 1].endsWith (juce::String (" install -y -qq --no-install-recommends ") + c.missingPackage))
+                << calls.joinIntoString ("\n");
+        }
+        else
+        {
+            EXPECT_TRUE (calls.isEmpty()) << calls.joinIntoString ("\n");
+        }
+    }
+}
+
+TEST (InstallDeps, AnUnknownSetIsRefused)
+{
+    FakeApt apt;
+    const auto run = apt.runInstall ({}, "everything");
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_TRUE (run.output.contains ("usage: install-deps.sh [run|test]")) << run.output;
+    EXPECT_TRUE (apt.loggedCalls().isEmpty());
 }

@@ -314,6 +314,14 @@ namespace
         return 0;
     }
 
+    /** The line a finished render ends with: what was written, how long, at what rate, in what format. */
+    juce::String describeWritten (const juce::File& output, int64_t frames, double sampleRate, int bits)
+    {
+        return "Wrote " + output.getFullPathName() + ": " + juce::String ((double) frames / sampleRate, 2) + " s ("
+               + juce::String (frames) + " frames) at " + plainNumber (sampleRate, 2) + " Hz, stereo WAV, "
+               + juce::String (bits) + (bits == 32 ? "-bit float" : "-bit integer");
+    }
+
     int render (const RenderOptions& options)
     {
         juce::String error;
@@ -329,6 +337,9 @@ namespace
         if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1)
             return fail (exitFailed, "the input " + options.input.getFullPathName() + " cannot be read as audio (WAV, AIFF or FLAC)");
 
+        if (reader->lengthInSamples <= 0)
+            return fail (exitFailed, "the input " + options.input.getFullPathName() + " holds no audio (0 frames); nothing was written");
+
         if (! checkOutput (options.output, &options.input, error))
             return fail (exitFailed, error);
 
@@ -337,6 +348,9 @@ namespace
         if (sampleRate < 44100.0)
             std::cerr << "tarvex-render: note: Tarvex runs sample rates below 44100 Hz as 44100 Hz, so at "
                       << sampleRate << " Hz its delay times come out longer than set\n";
+
+        if (reader->numChannels == 1)
+            std::cerr << "tarvex-render: note: the input is mono; its channel feeds both of the plug-in's inputs\n";
 
         if (reader->numChannels > 2)
             std::cerr << "tarvex-render: note: the input has " << (int) reader->numChannels
@@ -465,6 +479,7 @@ namespace
         if (! out.commit())
             return fail (exitFailed, "cannot move the rendered file to " + options.output.getFullPathName());
 
+        std::cout << describeWritten (options.output, totalFrames, sampleRate, options.bitsPerSample) << "\n";
         return 0;
     }
 }

@@ -42,6 +42,8 @@ const char* const RenderOptions::usage =
     "                          the default preset (where a render starts)\n"
     "  --help                  this text\n"
     "\n"
+    "A finished render ends with one line: the file written, its length, sample\n"
+    "rate and format. An input of no frames is an error.\n"
     "Exit status: 0 done, 1 a file or the plug-in failed, 2 bad arguments.\n"
     "Nothing is written when anything fails.\n";
 
