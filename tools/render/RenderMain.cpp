@@ -231,7 +231,7 @@ namespace
                 return TempoDivision::fromNormalisedTime (value).getName().trimEnd() + " (Sync on)";
 
             if (row->kind == ParameterSpec::choice)
-                return row->valueNames[value > 0.5f ? 1 : 0];
+                return row->valueNames[value >= 0.5f ? 1 : 0];
 
             return plainNumber (row->denormalise (value), 2) + " " + row->unit;
         }
@@ -298,7 +298,7 @@ namespace
 
             const float defaultValue = parameter->getDefaultValue();
             const float startValue = i < StateChunkLayout::numValues ? start.values[i] : start.feedbackMode;
-            const bool startSynced = start.values[PL::sync] > 0.5f;
+            const bool startSynced = start.values[PL::sync] >= 0.5f;
 
             auto show = [i] (float value, bool synced)
             {
