@@ -9,125 +9,14 @@
     compact view, both ways.
 */
 
+#include "ChildProcess.h"
 #include "EditorLayout.h"
 #include "WindowTest.h"
-
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace L = EditorLayout;
 
 namespace
 {
-    /** A program started by the test (found on PATH), with settings added to the
-        test's environment; stopped by its process id when the test ends. */
-    class Process
-    {
-    public:
-        ~Process() { stop(); }
-
-        bool start (const juce::StringArray& command, const juce::StringPairArray& settings)
-        {
-            std::vector<std::string> args, env;
-
-            for (const auto& a : command)
-                args.push_back (a.toStdString());
-
-            for (auto** e = environ; *e != nullptr; ++e)
-                if (! settings.containsKey (juce::String (*e).upToFirstOccurrenceOf ("=", false, false)))
-                    env.emplace_back (*e);
-
-            for (const auto& key : settings.getAllKeys())
-                env.push_back ((key + "=" + settings[key]).toStdString());
-
-            std::vector<char*> argv, envp;
-
-            for (auto& a : args)
-                argv.push_back (a.data());
-
-            for (auto& e : env)
-                envp.push_back (e.data());
-
-            argv.push_back (nullptr);
-            envp.push_back (nullptr);
-
-            // Its output goes nowhere: jackd and jalv print status lines the test does not read.
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-            const bool started = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-            posix_spawn_file_actions_destroy (&actions);
-
-            if (! started)
-                pid = 0;
-
-            return started;
-        }
-
-        int getPid() const { return (int) pid; }
-
-        bool isRunning()
-        {
-            int status = 0;
-
-            if (pid > 0 && waitpid (pid, &status, WNOHANG) == pid)
-            {
-                pid = 0;
-                exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-            }
-
-            return pid > 0;
-        }
-
-        /** Its exit code once it has ended within the time, else -1. */
-        int waitForExit (int timeoutMilliseconds)
-        {
-            XSession::pumpUntil ([this] { return ! isRunning(); }, timeoutMilliseconds);
-            return isRunning() ? -1 : exitCode;
-        }
-
-        /** Asks it to end (SIGTERM to this process id), then ends it (SIGKILL) after two seconds. */
-        void stop()
-        {
-            if (! isRunning())
-                return;
-
-            ::kill (pid, SIGTERM);
-
-            for (int i = 0; i < 40 && isRunning(); ++i)
-                XSession::pump (50);
-
-            if (isRunning())
-            {
-                ::kill (pid, SIGKILL);
-                waitpid (pid, nullptr, 0);
-                pid = 0;
-            }
-        }
-
-    private:
-        pid_t pid = 0;
-        int exitCode = -1;
-    };
-
-    bool isOnPath (const juce::String& program)
-    {
-        for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-            if (juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile (program).existsAsFile())
-                return true;
-
-        return false;
-    }
-
     class LV2HostWindow : public WindowTest
     {
     protected:
@@ -139,7 +28,7 @@ namespace
                 return;
 
             for (auto* program : { "jackd", "jack_lsp", "jalv.gtk3" })
-                ASSERT_TRUE (isOnPath (program)) << program << " is missing (tools/install-deps.sh installs jackd2 and jalv)";
+                ASSERT_TRUE (ChildProcess::isOnPath (program)) << program << " is missing (tools/install-deps.sh installs jackd2 and jalv)";
 
             // A JACK server of the test's own, found by name by the clients below,
             // which never start one themselves.
@@ -151,7 +40,7 @@ namespace
             // Up when a client can list its ports.
             const bool up = XSession::pumpUntil ([this]
             {
-                Process probe;
+                ChildProcess probe;
                 return probe.start ({ "jack_lsp" }, jack) && probe.waitForExit (3000) == 0;
             }, 15000);
 
@@ -166,7 +55,7 @@ namespace
         }
 
         juce::StringPairArray jack;
-        Process server, jalv;
+        ChildProcess server, jalv;
     };
 }
 

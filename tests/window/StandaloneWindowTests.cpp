@@ -7,13 +7,8 @@
     editor draws in the same default state), and it closes when asked.
 */
 
+#include "ChildProcess.h"
 #include "WindowTest.h"
-
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
@@ -61,49 +56,6 @@ namespace
         return best;
     }
 
-    /** A program started by the test, known by its process id (the window is found by it). */
-    class ChildProgram
-    {
-    public:
-        ~ChildProgram() { kill(); }
-
-        bool start (const juce::String& path)
-        {
-            const std::string file = path.toStdString();
-            char* argv[] = { const_cast<char*> (file.c_str()), nullptr };
-            return posix_spawn (&pid, file.c_str(), nullptr, nullptr, argv, environ) == 0;
-        }
-
-        int getPid() const { return (int) pid; }
-
-        bool isRunning()
-        {
-            if (pid <= 0)
-                return false;
-
-            int status = 0;
-
-            if (waitpid (pid, &status, WNOHANG) == pid)
-                pid = 0;
-
-            return pid > 0;
-        }
-
-        /** Ends the program if it still runs (SIGKILL to this process id only). */
-        void kill()
-        {
-            if (isRunning())
-            {
-                ::kill (pid, SIGKILL);
-                waitpid (pid, nullptr, 0);
-                pid = 0;
-            }
-        }
-
-    private:
-        pid_t pid = 0;
-    };
-
     class StandaloneWindow : public WindowTest
     {
     };
@@ -121,8 +73,8 @@ TEST_F (StandaloneWindow, ShowsTheEditorAndClosesWhenAsked)
     const juce::File app (TARVEX_BUILT_STANDALONE);
     ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
 
-    ChildProgram process;
-    ASSERT_TRUE (process.start (app.getFullPathName()));
+    ChildProcess process;
+    ASSERT_TRUE (process.start ({ app.getFullPathName() }));
     const int pid = process.getPid();
 
     unsigned long window = 0;
