@@ -26,6 +26,19 @@ namespace
         return dynamic_cast<juce::HostedAudioProcessorParameter*> (p.getParameters()[index]);
     }
 
+    /** The instance's state with every value but Freeze (off) drawn at random from the seed. */
+    StateChunk variedValuesState (juce::AudioPluginInstance& tarvex, int seed)
+    {
+        StateChunk state;
+        EXPECT_TRUE (TarvexHostState::read (tarvex, state));
+        juce::Random random (seed);
+
+        for (int i = 0; i < StateChunkLayout::numValues; ++i)
+            state.values[i] = i == PL::freeze ? 0.0f : random.nextFloat();
+
+        return state;
+    }
+
     /** The state for the exact-delay measurement: a plain 2000 ms delay, wet only. */
     StateChunk plainDelayState (juce::AudioPluginInstance& tarvex)
     {
@@ -205,13 +218,7 @@ TEST (VST3Host, StateRoundTripsThroughTheWrapper)
     ASSERT_NE (second, nullptr);
 
     // A state unlike the default: every value and slot changed.
-    StateChunk state;
-    ASSERT_TRUE (TarvexHostState::read (*first, state));
-    juce::Random random (7);
-
-    for (int i = 0; i < StateChunkLayout::numValues; ++i)
-        if (i != PL::freeze)
-            state.values[i] = random.nextFloat();
+    StateChunk state = variedValuesState (*first, 7);
 
     for (int i = 0; i < StateChunkLayout::numSlotTypes; ++i)
         state.slotTypes[i] = (i * 5 + 3) % 19;
@@ -262,12 +269,7 @@ TEST (VST3Host, ARestoreRecordsNoEditOrGesture)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    StateChunk state;
-    ASSERT_TRUE (TarvexHostState::read (*first, state));
-    juce::Random random (13);
-
-    for (int i = 0; i < StateChunkLayout::numValues; ++i)
-        state.values[i] = i == PL::freeze ? 0.0f : random.nextFloat();
+    StateChunk state = variedValuesState (*first, 13);
 
     state.feedbackMode = 1.0f;
     ASSERT_TRUE (TarvexHostState::write (*first, state));
