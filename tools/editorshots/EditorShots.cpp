@@ -4,8 +4,9 @@
 
     tarvex_editorshots [folder]: screenshots of the real editor (not the
     mock-ups), drawn headless: both views at scale 1 and 2, the racks with
-    every unit, a slot lifted in the middle of a drag, the value read-out and
-    the delay warning. The folder defaults to the tool's build folder.
+    every unit, a slot lifted in the middle of a drag, the value read-out,
+    the delay warning and the caption bar of both views with a long preset
+    name. The folder defaults to the tool's build folder.
 */
 
 #include "EditorScenes.h"
@@ -109,7 +110,7 @@ int main (int argc, char** argv)
     for (float scale : { 1.0f, 2.0f })
         for (bool compact : { false, true })
             ok &= save (renderLongNameCaption (compact, scale),
-                        juce::String (compact ? "caption-long-name-compact" : "caption-long-name") + (scale > 1.0f ? "@2x" : ""));
+                        juce::String (compact ? "caption-long-name-compact" : "caption-long-name-full") + (scale > 1.0f ? "@2x" : ""));
 
     // A slot lifted from the Loop rack's first place and held over its second.
     ok &= shoot ("drag", mockupUnits(), false, 1, 1.0f, [] (TarvexAudioProcessor&, TarvexAudioProcessorEditor& editor)
