@@ -46,8 +46,11 @@ void PMList::Item::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (font);
-    g.drawText (name, juce::Rectangle<int> (5, 0, getWidth() - 5, getHeight()),
-                juce::Justification::centredLeft, true);
+
+    // A deletable row's name stops short of its delete button. JUCE keeps a
+    // line whole while it overruns its width by up to a pixel, hence the pixel less.
+    const int right = deletable ? deleteButton.getX() - 1 : getWidth();
+    g.drawText (name, juce::Rectangle<int> (5, 0, juce::jmax (0, right - 5), getHeight()), juce::Justification::centredLeft, true);
 }
 
 void PMList::Item::resized()

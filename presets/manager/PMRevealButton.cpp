@@ -61,7 +61,16 @@ void PMRevealButton::paint (juce::Graphics& g)
     if (pressed)
         g.setOpacity (0.7f);
 
-    g.drawText (currentPreset.name, bounds, justification, true);
+    // Centred on the whole bar, but no wider than the room between the arrows:
+    // a longer name is shortened there with an ellipsis. JUCE keeps a line
+    // whole while it overruns its width by up to a pixel, hence the pixel less.
+    const auto room = style.showArrows ? (float) (nextButton.getX() - previousButton.getRight()) - 1.0f
+                                       : (float) bounds.getWidth();
+
+    juce::GlyphArrangement text;
+    text.addCurtailedLineOfText (style.font, currentPreset.name, 0.0f, 0.0f, room, true);
+    text.justifyGlyphs (0, text.getNumGlyphs(), 0.0f, 0.0f, (float) bounds.getWidth(), (float) bounds.getHeight(), justification);
+    text.draw (g);
 }
 
 void PMRevealButton::resized()

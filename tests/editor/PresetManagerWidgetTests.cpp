@@ -5,6 +5,10 @@
 
 #include "PresetManagerTestSupport.h"
 #include "presets/manager/PMResources.h"
+#include "SceneImages.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace PresetManagerTests;
 
@@ -58,6 +62,115 @@ namespace
         PMRevealButton bar;
         int reveals = 0, nexts = 0, previouses = 0;
     };
+
+    //==============================================================================
+    /** A glyph as it was drawn: its number and font, where it was placed and where
+        its ink lies, in the target image's pixels. */
+    struct DrawnGlyph
+    {
+        int glyph;
+        juce::Font font;
+        juce::Point<float> origin;
+        juce::Rectangle<float> ink;
+    };
+
+    /** JUCE's software renderer, keeping every glyph drawn through it. */
+    class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+    {
+    public:
+        explicit GlyphRecorder (const juce::Image& target) : juce::LowLevelGraphicsSoftwareRenderer (target) {}
+
+        void drawGlyph (int glyph, const juce::AffineTransform& t) override
+        {
+            const auto& font = getFont();
+            const auto toImage = stack->transform.getTransformWith (t);
+            juce::Path outline;
+            font.getTypefacePtr()->getOutlineForGlyph (glyph, outline);
+            const auto ink = outline.getBoundsTransformed (
+                juce::AffineTransform::scale (font.getHeight() * font.getHorizontalScale(), font.getHeight()).followedBy (toImage));
+
+            glyphs.push_back ({ glyph, font, juce::Point<float>().transformedBy (toImage), ink });
+            juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+        }
+
+        std::vector<DrawnGlyph> glyphs;
+    };
+
+    /** The glyphs drawn by whatever draw does at a scale into an image of the given logical size. */
+    std::vector<DrawnGlyph> recordGlyphs (juce::Rectangle<int> size, float scale, const std::function<void (juce::Graphics&)>& draw)
+    {
+        const juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) size.getWidth() * scale),
+                                 juce::roundToInt ((float) size.getHeight() * scale), true, juce::SoftwareImageType());
+        GlyphRecorder recorder (image);
+        juce::Graphics g (recorder);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        draw (g);
+        return recorder.glyphs;
+    }
+
+    /** The glyphs a component and its children draw, as a snapshot at that scale draws them. */
+    std::vector<DrawnGlyph> drawnGlyphs (juce::Component& c, float scale)
+    {
+        return recordGlyphs (c.getLocalBounds(), scale, [&c] (juce::Graphics& g) { c.paintEntireComponent (g, true); });
+    }
+
+    /** The glyphs juce::Graphics::drawText draws for a text over an area: how the
+        names were drawn before they gave way to the arrows and the delete button. */
+    std::vector<DrawnGlyph> drawTextGlyphs (juce::Rectangle<int> size, float scale, const juce::Font& font, const juce::String& text,
+                                            juce::Rectangle<int> area, juce::Justification justification)
+    {
+        return recordGlyphs (size, scale, [&] (juce::Graphics& g)
+        {
+            g.setFont (font);
+            g.drawText (text, area, justification, true);
+        });
+    }
+
+    /** The glyph numbers of a text's characters that draw something (not its spaces). */
+    std::vector<int> inkedGlyphsOf (const juce::Font& font, const juce::String& text)
+    {
+        juce::Array<int> numbers;
+        juce::Array<float> xs;
+        font.getGlyphPositions (text, numbers, xs);
+
+        std::vector<int> inked;
+        for (int i = 0; i < numbers.size(); ++i)
+            if (! juce::CharacterFunctions::isWhitespace (text[i]))
+                inked.push_back (numbers[i]);
+
+        return inked;
+    }
+
+    /** True when the glyphs are the same, drawn at the same places. */
+    bool drawnAlike (const std::vector<DrawnGlyph>& a, const std::vector<DrawnGlyph>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const DrawnGlyph& x, const DrawnGlyph& y)
+                           { return x.glyph == y.glyph && x.origin == y.origin && x.font == y.font; });
+    }
+
+    /** Checks that the glyphs spell the start of name and an ellipsis ("..."). */
+    void expectShortenedWithEllipsis (const std::vector<DrawnGlyph>& drawn, const juce::String& name)
+    {
+        ASSERT_GT (drawn.size(), 3u);
+        const auto& font = drawn.front().font;
+        const auto dot = inkedGlyphsOf (font, ".").front();
+        const auto whole = inkedGlyphsOf (font, name);
+        const size_t kept = drawn.size() - 3;
+
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ (drawn[i].glyph, i < kept ? whole[i] : dot) << "glyph " << i;
+    }
+
+    juce::Rectangle<float> inkOf (const std::vector<DrawnGlyph>& drawn)
+    {
+        juce::Rectangle<float> ink;
+        for (const auto& d : drawn)
+            ink = ink.isEmpty() ? d.ink : ink.getUnion (d.ink);
+
+        return ink;
+    }
+
+    const juce::String longPresetName (RenderScenes::longPresetName);
 }
 
 TEST (PresetManagerWidgets, SimpleButtonClicksOnlyOnAReleaseInsideWhileEnabled)
@@ -297,6 +410,106 @@ TEST (PresetManagerWidgets, CaptionClickOpensThePanelOnlyOnAReleaseInside)
     release (rig.bar, { 120, 40 });
     EXPECT_EQ (rig.reveals, 1);
     EXPECT_FALSE (rig.bar.isPressed());
+}
+
+TEST (PresetManagerWidgets, CaptionNameStaysBetweenItsArrows)
+{
+    // A name that fits between the arrows is drawn as it always was, centred on the
+    // whole bar; a longer one is shortened into the room between them.
+    const struct { juce::String name; bool shortened; } names[] = {
+        { "4th", false },
+        { "Some Are Old and Broken", false },
+        { "My favourite long delay preset", true }, // fits the whole bar, not the room between the arrows
+        { longPresetName, true },
+    };
+
+    PresetTree tree;
+    CaptionRig rig (tree);
+
+    for (const int width : { 238, 239 }) // compact and full view
+    {
+        rig.bar.setBounds (0, 0, width, 25);
+
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            for (const auto& c : names)
+            {
+                SCOPED_TRACE (juce::String (width) + " px at " + juce::String (scale) + ": " + c.name);
+                PresetEntry entry;
+                entry.isValid = true;
+                entry.name = c.name;
+                rig.bar.setCurrentPreset (entry);
+
+                const auto drawn = drawnGlyphs (rig.bar, scale);
+                ASSERT_FALSE (drawn.empty());
+                const auto ink = inkOf (drawn);
+                const auto left = (float) rig.bar.getPreviousButton().getRight() * scale;
+                const auto right = (float) rig.bar.getNextButton().getX() * scale;
+                EXPECT_GE (ink.getX(), left);
+                EXPECT_LE (ink.getRight(), right);
+                EXPECT_GE (drawn.front().origin.x, left);
+
+                if (c.shortened)
+                {
+                    expectShortenedWithEllipsis (drawn, c.name);
+                    // Shortened no more than needed: less than two characters' room is left.
+                    const auto twoCharacters = 2.0f * drawn.front().font.getStringWidthFloat ("W") * scale;
+                    EXPECT_GT (ink.getRight() - ink.getX(), right - left - twoCharacters);
+                }
+                else
+                {
+                    EXPECT_TRUE (drawnAlike (drawn, drawTextGlyphs (rig.bar.getLocalBounds(), scale, drawn.front().font, c.name,
+                                                                    rig.bar.getLocalBounds(), juce::Justification::centred)));
+                }
+            }
+        }
+    }
+}
+
+TEST (PresetManagerWidgets, ListRowNameStaysLeftOfItsDeleteButton)
+{
+    // A deletable row's name ends before its delete button; a row without one
+    // (a factory preset, a category) keeps the whole width. Names that fit are
+    // drawn as they always were.
+    const struct { juce::String name; bool deletable, shortened; } cases[] = {
+        { "Night Drive", true, false },
+        { "Some Are Old and Broken", true, false },
+        { "My favourite long delay preset", true, true }, // fits the whole row, not the room left of the button
+        { "My favourite long delay preset", false, false },
+        { longPresetName, true, true },
+        { longPresetName, false, true },
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (scale) + (c.deletable ? ", deletable: " : ": ") + c.name);
+            PMList list (nullptr, 1);
+            list.addItem (c.name, 0, c.deletable, true);
+            list.setBounds (0, 0, 168, 24); // the preset list's width in the panel
+            auto& row = *list.getRow (0);
+
+            const auto drawn = drawnGlyphs (row, scale);
+            ASSERT_FALSE (drawn.empty());
+            const auto ink = inkOf (drawn);
+            const auto end = (float) (c.deletable ? row.getDeleteButton().getX() : row.getWidth()) * scale;
+            EXPECT_EQ (drawn.front().origin.x, 5.0f * scale);
+            EXPECT_LE (ink.getRight(), end);
+
+            if (c.shortened)
+            {
+                expectShortenedWithEllipsis (drawn, c.name);
+                EXPECT_GT (ink.getRight(), end - 2.0f * drawn.front().font.getStringWidthFloat ("W") * scale);
+            }
+            else
+            {
+                EXPECT_TRUE (drawnAlike (drawn, drawTextGlyphs (row.getLocalBounds(), scale, drawn.front().font, c.name,
+                                                                { 5, 0, row.getWidth() - 5, row.getHeight() },
+                                                                juce::Justification::centredLeft)));
+            }
+        }
+    }
 }
 
 TEST (PresetManagerWidgets, PanelEnablesSaveForAValidUserPresetOnly)

@@ -2,10 +2,11 @@
     Tarvex - stereo delay with effect racks.
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
-    Reference images: every unit view, the widget sheet, both editor views
-    and the preset panel's states, drawn from the real components at scale 1
-    and 2 with the same scenes as the screenshot tools, compared with the
-    PNGs in tests/editor/references/. A pixel may differ by a few levels
+    Reference images: every unit view, the widget sheet, both editor views,
+    their caption bars with a long preset name and the preset panel's
+    states, drawn from the real components at scale 1 and 2 with the same
+    scenes as the screenshot tools, compared with the PNGs in
+    tests/editor/references/. A pixel may differ by a few levels
     (anti-aliasing); a region of the picture fails when more than a tiny
     share of its pixels differ by more. On a mismatch the test writes the
     image it got and a difference image into the build folder and names
@@ -99,13 +100,23 @@ namespace
                     return rendered;
                 } });
 
+            // A preset name longer than the caption bar, in both views.
+            for (const bool compact : { false, true })
+                list.push_back ({ compact ? "caption-long-name-compact" : "caption-long-name-full", [compact] (float scale)
+                {
+                    Rendered rendered;
+                    rendered.image = EditorScenes::renderLongNameCaption (compact, scale, &rendered.regions);
+                    return rendered;
+                } });
+
             using State = RenderScenes::PresetPanelScene::State;
             const std::pair<State, const char*> panelStates[] { { State::factory, "open" },
                                                                 { State::saveAs, "save-as" },
                                                                 { State::error, "message" },
                                                                 { State::errorLongName, "message-long-name" },
                                                                 { State::loadFailed, "load-failed" },
-                                                                { State::deleteQuestion, "delete-question" } };
+                                                                { State::deleteQuestion, "delete-question" },
+                                                                { State::longName, "long-name" } };
 
             for (const auto& [state, name] : panelStates)
                 list.push_back ({ std::string ("preset-panel-") + name, [state = state] (float scale) { return presetPanel (state, scale); } });

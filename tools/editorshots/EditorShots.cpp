@@ -4,8 +4,9 @@
 
     tarvex_editorshots [folder]: screenshots of the real editor (not the
     mock-ups), drawn headless: both views at scale 1 and 2, the racks with
-    every unit, a slot lifted in the middle of a drag, the value read-out and
-    the delay warning. The folder defaults to the tool's build folder.
+    every unit, a slot lifted in the middle of a drag, the value read-out,
+    the delay warning and the caption bar of both views with a long preset
+    name. The folder defaults to the tool's build folder.
 */
 
 #include "EditorScenes.h"
@@ -35,34 +36,11 @@ namespace
         return true;
     }
 
-    /** The part of the editor a shot keeps; empty for the whole editor. */
-    using Crop = std::function<juce::Rectangle<int> (TarvexAudioProcessorEditor&)>;
-
     /** One editor, dressed, polled and drawn at a scale, cropped when asked. */
     bool shoot (const juce::String& name, const RackSet& units, bool compact, int rack, float scale,
                 const EditorAction& action = {}, const Crop& crop = {})
     {
-        juce::Rectangle<int> area;
-        auto image = renderEditor (units, compact, rack, scale,
-                                   [&] (TarvexAudioProcessor& processor, TarvexAudioProcessorEditor& editor)
-        {
-            if (action)
-                action (processor, editor);
-
-            if (crop)
-                area = crop (editor);
-        });
-
-        if (! area.isEmpty())
-            image = image.getClippedImage ((area.toFloat() * scale).toNearestInt());
-
-        return save (image, name);
-    }
-
-    /** A component's bounds in the editor, with a margin. */
-    juce::Rectangle<int> areaOf (TarvexAudioProcessorEditor& editor, juce::Component& c, int margin)
-    {
-        return editor.getLocalArea (&c, c.getLocalBounds()).expanded (margin).getIntersection (editor.getLocalBounds());
+        return save (renderEditor (units, compact, rack, scale, action, nullptr, crop), name);
     }
 }
 
@@ -127,6 +105,12 @@ int main (int argc, char** argv)
             return areaOf (editor, *rack.getSlot (1), 4).getUnion (areaOf (editor, *rack.getSlot (2), 4));
         });
     }
+
+    // A preset saved under a name longer than the caption bar, in both views.
+    for (float scale : { 1.0f, 2.0f })
+        for (bool compact : { false, true })
+            ok &= save (renderLongNameCaption (compact, scale),
+                        juce::String (compact ? "caption-long-name-compact" : "caption-long-name-full") + (scale > 1.0f ? "@2x" : ""));
 
     // A slot lifted from the Loop rack's first place and held over its second.
     ok &= shoot ("drag", mockupUnits(), false, 1, 1.0f, [] (TarvexAudioProcessor&, TarvexAudioProcessorEditor& editor)

@@ -93,8 +93,13 @@ namespace EditorScenes
                                  &c, &c, now, down, now, 1, position != down);
     }
 
+    juce::Rectangle<int> areaOf (TarvexAudioProcessorEditor& editor, juce::Component& c, int margin)
+    {
+        return editor.getLocalArea (&c, c.getLocalBounds()).expanded (margin).getIntersection (editor.getLocalBounds());
+    }
+
     juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale, const EditorAction& action,
-                              std::vector<RenderScenes::Region>* regions)
+                              std::vector<RenderScenes::Region>* regions, const Crop& crop)
     {
         // Forcing the scale makes every image load (and follow) its double-size variant at 2.
         ScopedForcedDisplayScale forced (scale);
@@ -106,9 +111,32 @@ namespace EditorScenes
         if (action)
             action (processor, editor);
 
-        if (regions != nullptr)
-            *regions = RenderScenes::componentRegions (editor, editor.getLocalBounds());
+        const auto area = crop ? crop (editor) : editor.getLocalBounds();
 
-        return RenderScenes::snapshot (editor, editor.getLocalBounds(), scale);
+        if (regions != nullptr)
+            *regions = RenderScenes::componentRegions (editor, area);
+
+        // Drawn whole, then cut: a part drawn on its own can differ at its edges by a few levels.
+        const auto image = RenderScenes::snapshot (editor, editor.getLocalBounds(), scale);
+        return crop ? image.getClippedImage ((area.toFloat() * scale).toNearestInt()) : image;
+    }
+
+    juce::Image renderLongNameCaption (bool compact, float scale, std::vector<RenderScenes::Region>* regions)
+    {
+        const auto showLongName = [] (TarvexAudioProcessor&, TarvexAudioProcessorEditor& editor)
+        {
+            PresetEntry entry;
+            entry.isValid = true;
+            entry.isUserPreset = true;
+            entry.name = RenderScenes::longPresetName;
+            editor.getPresetController().getView().setCurrentPreset (entry);
+        };
+
+        const auto captionArea = [] (TarvexAudioProcessorEditor& editor)
+        {
+            return areaOf (editor, editor.getPresetController().getRevealButton(), 8);
+        };
+
+        return renderEditor (mockupUnits(), compact, 1, scale, showLongName, regions, captionArea);
     }
 }

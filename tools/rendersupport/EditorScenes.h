@@ -42,8 +42,19 @@ namespace EditorScenes
 
     using EditorAction = std::function<void (TarvexAudioProcessor&, TarvexAudioProcessorEditor&)>;
 
-    /** One editor on a dressed processor, polled twice, then the action, drawn whole at a
-        scale; the editor's components go to regions when given. */
+    /** The part of the editor a picture keeps; empty for the whole editor. */
+    using Crop = std::function<juce::Rectangle<int> (TarvexAudioProcessorEditor&)>;
+
+    /** A component's bounds in the editor, with a margin, within the editor. */
+    juce::Rectangle<int> areaOf (TarvexAudioProcessorEditor& editor, juce::Component& c, int margin);
+
+    /** One editor on a dressed processor, polled twice, then the action, drawn at a scale
+        (whole, or the part crop gives); the components shown go to regions when given. */
     juce::Image renderEditor (const RackSet& units, bool compact, int selectedRack, float scale,
-                              const EditorAction& action = {}, std::vector<RenderScenes::Region>* regions = nullptr);
+                              const EditorAction& action = {}, std::vector<RenderScenes::Region>* regions = nullptr,
+                              const Crop& crop = {});
+
+    /** The caption bar of a dressed editor in either view, with a margin, showing a preset
+        name longer than it has room for (as after a Save As under it; nothing is written). */
+    juce::Image renderLongNameCaption (bool compact, float scale, std::vector<RenderScenes::Region>* regions = nullptr);
 }

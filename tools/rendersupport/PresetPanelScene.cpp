@@ -105,7 +105,8 @@ namespace RenderScenes
                  { State::error, "pm-error" },
                  { State::errorLongName, "pm-error-long-name" },
                  { State::imported, "pm-imported" },
-                 { State::loadFailed, "pm-load-failed" } };
+                 { State::loadFailed, "pm-load-failed" },
+                 { State::longName, "pm-long-name" } };
     }
 
     PresetPanelScene::PresetPanelScene (const juce::File& factoryFolder)
@@ -219,6 +220,14 @@ namespace RenderScenes
             const auto longName = root.getChildFile ("My favourite long delay preset name.tarvexpreset");
             longName.replaceWithText ("not a preset");
             importFile (longName);
+        }
+        else if (state == State::longName)
+        {
+            click (view.getPanel().saveAsButton);
+            pumpMessages();
+            view.getSaveAsDialogue().getTextInput().setText (longPresetName, true);
+            pumpMessages();
+            click (view.getSaveAsDialogue().getSaveButton());
         }
         else if (state == State::loadFailed)
         {

@@ -34,7 +34,8 @@ namespace RenderScenes
             error,           // the message after a failed import
             errorLongName,   // the same for a long file name: the name shortened in its middle, the reason whole
             imported,        // an imported preset: no row selected, Save disabled
-            loadFailed       // a user preset whose file has gone, clicked: the message, the list without it
+            loadFailed,      // a user preset whose file has gone, clicked: the message, the list without it
+            longName         // saved under a name longer than the caption and a list row: both shortened
         };
 
         /** Every state with its file name, e.g. "pm-factory". */

@@ -25,6 +25,9 @@ namespace RenderScenes
         place, in coordinates relative to area's top left: the parts a comparison judges one by one. */
     std::vector<Region> componentRegions (juce::Component& root, juce::Rectangle<int> area);
 
+    /** A preset name longer than the caption bar and a list row have room for. */
+    inline constexpr const char* longPresetName = "My favourite long delay preset name for the chorus part";
+
     /** An area of a component drawn at a scale (JUCE's software renderer). */
     juce::Image snapshot (juce::Component& c, juce::Rectangle<int> area, float scale);
 
