@@ -103,7 +103,7 @@ namespace
 
     /** Runs one call: forced to fail with forcedError, else the real one; logged and hooked while armed. */
     template <typename Real>
-    int stand (Call call, int forcedError, int descriptor, Real&& real)
+    int standIn (Call call, int forcedError, int descriptor, Real&& real)
     {
         if (! armed)
             return real();
@@ -147,31 +147,31 @@ namespace
 extern "C" int renameat2 (int oldFolder, const char* oldPath, int newFolder, const char* newPath, unsigned int flags) noexcept
 {
     static const auto real = nextDefinition<int (int, const char*, int, const char*, unsigned int)> ("renameat2");
-    return stand (Call::renameat2, script.renameat2Error, -1, [&] { return real (oldFolder, oldPath, newFolder, newPath, flags); });
+    return standIn (Call::renameat2, script.renameat2Error, -1, [&] { return real (oldFolder, oldPath, newFolder, newPath, flags); });
 }
 
 extern "C" int rename (const char* oldPath, const char* newPath) noexcept
 {
     static const auto real = nextDefinition<int (const char*, const char*)> ("rename");
-    return stand (Call::rename, 0, -1, [&] { return real (oldPath, newPath); });
+    return standIn (Call::rename, 0, -1, [&] { return real (oldPath, newPath); });
 }
 
 extern "C" int link (const char* oldPath, const char* newPath) noexcept
 {
     static const auto real = nextDefinition<int (const char*, const char*)> ("link");
-    return stand (Call::link, script.linkError, -1, [&] { return real (oldPath, newPath); });
+    return standIn (Call::link, script.linkError, -1, [&] { return real (oldPath, newPath); });
 }
 
 extern "C" int fsync (int fd)
 {
     static const auto real = nextDefinition<int (int)> ("fsync");
-    return stand (Call::fsync, script.folderSyncError, fd, [&] { return real (fd); });
+    return standIn (Call::fsync, script.folderSyncError, fd, [&] { return real (fd); });
 }
 
 extern "C" int syncfs (int fd) noexcept
 {
     static const auto real = nextDefinition<int (int)> ("syncfs");
-    return stand (Call::syncfs, 0, fd, [&] { return real (fd); });
+    return standIn (Call::syncfs, 0, fd, [&] { return real (fd); });
 }
 
 namespace
@@ -822,13 +822,14 @@ namespace
                     break;
                 }
 
-                whyNot = "no loop device could be set up (" + candidate + "): " + strerror (errno);
-                const bool taken = errno == EBUSY; // another program took that device first
+                const int error = errno;
+                whyNot = "no loop device could be set up (" + (number < 0 ? std::string ("/dev/loop-control") : candidate)
+                         + "): " + strerror (error);
 
                 if (fd >= 0)
                     close (fd);
 
-                if (! taken)
+                if (error != EBUSY) // EBUSY: another program took that device first
                     break;
             }
 
@@ -860,7 +861,7 @@ namespace
                 if (waitpid (driverPid, &status, WNOHANG) == driverPid)
                 {
                     driverPid = -1;
-                    whyNot = args[0] + " could not mount (exit status " + std::to_string (WEXITSTATUS (status))
+                    whyNot = args[0] + " ended without mounting (exit status " + std::to_string (WEXITSTATUS (status))
                              + "; is /dev/fuse there and may this user mount?)";
                     return false;
                 }
