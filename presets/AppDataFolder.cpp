@@ -6,6 +6,7 @@
 #include "AppDataFolder.h"
 
 #include <cstdio>
+#include <utility>
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
@@ -210,6 +211,24 @@ AppDataFolder::WriteResult AppDataFolder::writeFileSafely (const juce::File& tar
 #else
 namespace
 {
+    /** An open file, closed when it goes out of scope unless closed before. */
+    struct OpenFile
+    {
+        explicit OpenFile (int descriptor) noexcept : fd (descriptor) {}
+        ~OpenFile() { close(); }
+
+        /** True when the file was open and closed without an error. */
+        bool close() noexcept
+        {
+            const int descriptor = std::exchange (fd, -1);
+            return descriptor >= 0 && ::close (descriptor) == 0;
+        }
+
+        int fd;
+
+        JUCE_DECLARE_NON_COPYABLE (OpenFile)
+    };
+
     /** A new file of a fresh name in folder, opened for writing: created
         exclusively and without following a link, so it is never something that
         stood there before. -1 when none could be made. */
@@ -234,6 +253,7 @@ namespace
         return -1;
     }
 
+    /** Writes all of data and syncs it to disk. */
     bool writeAll (int fd, const juce::MemoryBlock& data)
     {
         const auto* bytes = static_cast<const char*> (data.getData());
@@ -252,25 +272,104 @@ namespace
             done += (size_t) n;
         }
 
-        // On disk before the rename, so a crash never leaves an empty preset in place.
+        // On disk before it gets its name, so a crash never leaves an empty preset in place.
         return ::fsync (fd) == 0;
     }
 
-    /** Renames from to to unless something stands at to; errno EEXIST when it does. */
-    bool renameWithoutReplacing (const char* from, const char* to)
+    /** How an attempt to give a complete file its name ended. */
+    enum class Placement
+    {
+        done,
+        targetTaken,
+        unsupported, // the file system or a sandbox offers no such call
+        failed
+    };
+
+    /** The answers of a file system or sandbox that does not offer a call at all
+        (FUSE file systems without RENAME_NOREPLACE, FAT without hard links,
+        seccomp filters), as opposed to a refusal for this file. */
+    bool isUnsupported (int error) noexcept
+    {
+        return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+    }
+
+    Placement placementAfterFailure (int error) noexcept
+    {
+        if (error == EEXIST)
+            return Placement::targetTaken;
+
+        return isUnsupported (error) ? Placement::unsupported : Placement::failed;
+    }
+
+    /** Gives the complete file at from the name to unless something stands
+        there: a rename that refuses to replace, else a hard link (which refuses
+        an existing name too). */
+    Placement moveWithoutReplacing (const char* from, const char* to)
     {
         if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-            return true;
+            return Placement::done;
 
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
+        if (const auto placement = placementAfterFailure (errno); placement != Placement::unsupported)
+            return placement;
 
-        // A file system without that rename: a hard link refuses an existing name too.
         if (::link (from, to) != 0)
-            return false;
+            return placementAfterFailure (errno);
 
         ::unlink (from);
-        return true;
+        return Placement::done;
+    }
+
+    /** Removes path only while it still names the file open as fd, so that a
+        file someone else put there meanwhile stays. */
+    void removeOwnFile (const char* path, int fd)
+    {
+        struct stat opened, named;
+
+        if (::fstat (fd, &opened) == 0 && ::lstat (path, &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            ::unlink (path);
+    }
+
+    /**
+        For a file system without either call above: creates to itself,
+        exclusively and without following a link, and writes data into it.
+        While the write runs the name holds a short file; after a crash it can
+        keep one, which no reader takes for a preset (its header's size does
+        not match) and which only Overwrite replaces. A failed write removes the
+        file again.
+    */
+    Placement createWithoutReplacing (const char* to, const juce::MemoryBlock& data, OpenFile& created)
+    {
+        created.fd = ::open (to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+        if (created.fd < 0)
+            return errno == EEXIST ? Placement::targetTaken : Placement::failed;
+
+        if (writeAll (created.fd, data))
+            return Placement::done;
+
+        removeOwnFile (to, created.fd);
+        return Placement::failed;
+    }
+
+    /**
+        Syncs folder's entries to disk, so that a name given in it survives a
+        power cut; file is an open file on the same file system. A file system
+        that answers EINVAL has no folder sync (nothing was attempted, so no
+        write error can hide behind it): that counts as synced. A folder that
+        may be written but not read cannot be opened for this: the whole file
+        system is synced instead. Any other error counts as a failed write.
+    */
+    bool syncFolder (const juce::File& folder, int file)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd < 0)
+            return errno == EACCES && ::syncfs (file) == 0;
+
+        const bool synced = ::fsync (fd) == 0 || errno == EINVAL;
+        ::close (fd);
+        return synced;
     }
 }
 
@@ -279,31 +378,42 @@ AppDataFolder::WriteResult AppDataFolder::writeFileSafely (const juce::File& tar
     if (! mayReplace && isPathTaken (target))
         return WriteResult::targetTaken;
 
+    const auto folder = target.getParentDirectory();
     juce::File temp;
-    const int fd = createFreshFile (target.getParentDirectory(), temp);
+    OpenFile file (createFreshFile (folder, temp));
 
-    if (fd < 0)
+    if (file.fd < 0)
         return WriteResult::failed;
 
-    const bool written = writeAll (fd, data);
-    const bool closed = ::close (fd) == 0;
     const auto tempPath = temp.getFullPathName();
     const auto targetPath = target.getFullPathName();
+    auto placement = Placement::failed;
 
-    if (written && closed)
+    if (writeAll (file.fd, data))
     {
-        if (mayReplace ? ::rename (tempPath.toRawUTF8(), targetPath.toRawUTF8()) == 0
-                       : renameWithoutReplacing (tempPath.toRawUTF8(), targetPath.toRawUTF8()))
-            return WriteResult::written;
-
-        if (! mayReplace && errno == EEXIST)
-        {
-            ::unlink (tempPath.toRawUTF8());
-            return WriteResult::targetTaken;
-        }
+        if (mayReplace)
+            placement = ::rename (tempPath.toRawUTF8(), targetPath.toRawUTF8()) == 0 ? Placement::done : Placement::failed;
+        else
+            placement = moveWithoutReplacing (tempPath.toRawUTF8(), targetPath.toRawUTF8());
     }
 
-    ::unlink (tempPath.toRawUTF8());
-    return WriteResult::failed;
+    if (placement != Placement::done)
+        ::unlink (tempPath.toRawUTF8());
+
+    if (placement == Placement::unsupported)
+    {
+        file.close();
+        placement = createWithoutReplacing (targetPath.toRawUTF8(), data, file);
+    }
+
+    if (placement == Placement::targetTaken)
+        return WriteResult::targetTaken;
+
+    if (placement != Placement::done)
+        return WriteResult::failed;
+
+    // The new name is on disk only once its folder is.
+    const bool synced = syncFolder (folder, file.fd);
+    return file.close() && synced ? WriteResult::written : WriteResult::failed;
 }
 #endif

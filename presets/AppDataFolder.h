@@ -77,14 +77,21 @@ public:
     /**
         Writes data as the whole contents of target, always as a regular file in
         target's folder: the bytes go to a temporary file of a fresh name there,
-        created exclusively and never through a link, which is then renamed to
-        target. A failed write leaves target as it was and no temporary file.
+        created exclusively and never through a link, synced to disk, then
+        renamed to target; then the folder is synced, so that a file reported
+        as written survives a power cut. A failed write leaves target as it was
+        and no temporary file; the one exception is a failed sync of the folder
+        after the rename, where the new file is in place but not known to be on
+        disk.
 
         Without mayReplace, anything already at target (a file, a folder, a link,
         even a dangling one) is left alone and targetTaken returned; the rename
         itself refuses to replace, so nothing that appears meanwhile is lost.
-        With it, a file or link at target is replaced (a link itself, never what
-        it points to).
+        Where the file system has no such rename and no hard links (exFAT and
+        FAT through FUSE, some sandboxes), target itself is created exclusively
+        and written, and removed again when the write fails. With mayReplace, a
+        file or link at target is replaced (a link itself, never what it points
+        to).
     */
     static WriteResult writeFileSafely (const juce::File& target, const juce::MemoryBlock& data, bool mayReplace);
 

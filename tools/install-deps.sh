@@ -26,6 +26,7 @@ test_packages=(
     xdotool x11-utils openbox   # real-window tests: pointer and keys, xprop, a window manager
     jalv jackd2 jack-tools      # an LV2 host outside JUCE, on JACK's dummy backend, fed and recorded
     calf-plugins                # the peer delay (LV2) that tools/peerbench measures Tarvex against
+    dosfstools exfatprogs fusefat exfat-fuse # scratch FAT and exFAT file systems for the save tests
 )
 
 case "${1:-test}" in
