@@ -318,18 +318,34 @@ namespace
         }
 
         /** Clicks the zoom button where the editor's size puts it (the same
-            place from the bottom right corner in either view). */
-        static void clickZoom (unsigned long pluginWindow)
+            place from the bottom right corner in either view) and checks the
+            view that should follow. */
+        void pressZoom (unsigned long pluginWindow, bool compactExpected)
         {
             const auto fromCorner = L::zoomButton (false) - L::P (L::fullWidth, L::fullHeight);
             Pointer::click (look (pluginWindow).editor.getBottomRight() + fromCorner);
+            expectView (pluginWindow, compactExpected, compactExpected ? "compact button" : "full button");
         }
 
-        void close (unsigned long pluginWindow)
+        /** Closes the plug-in window as its close button does, opens it again
+            from the mixer and checks its view; returns the window, or 0. */
+        unsigned long reopen (unsigned long mainWindow, unsigned long pluginWindow, bool compactExpected)
         {
             XSession::requestClose (pluginWindow);
-            ASSERT_TRUE (XSession::pumpUntil ([&] { return ! XSession::isViewable (pluginWindow); }, 5000)) << "the plug-in window did not close";
+
+            if (! XSession::pumpUntil ([&] { return ! XSession::isViewable (pluginWindow); }, 5000))
+            {
+                ADD_FAILURE() << "the plug-in window did not close";
+                return 0;
+            }
+
             XSession::pump (500);
+            const auto window = openPluginWindow (mainWindow);
+
+            if (window != 0)
+                expectView (window, compactExpected, "reopened");
+
+            return window;
         }
 
         bool lv2 = true;
@@ -356,30 +372,18 @@ TEST_P (ArdourWindow, FollowsTheEditorBothWaysAndAfterReopening)
     ASSERT_LT (barHeight, 80);
 
     expectView (window, false, "opened");
-    clickZoom (window);
-    expectView (window, true, "compact button");
-    clickZoom (window);
-    expectView (window, false, "full button");
+    pressZoom (window, true);
+    pressZoom (window, false);
 
-    // Closed in the compact view, opened again.
-    clickZoom (window);
-    expectView (window, true, "compact button");
-    ASSERT_NO_FATAL_FAILURE (close (window));
-    window = openPluginWindow (main);
+    // Closed in the compact view and opened again; then closed in the full view.
+    pressZoom (window, true);
+    window = reopen (main, window, true);
     ASSERT_NE (window, 0UL);
-    expectView (window, true, "reopened");
-    clickZoom (window);
-    expectView (window, false, "full button");
-
-    // Closed in the full view, opened again, and once more round.
-    ASSERT_NO_FATAL_FAILURE (close (window));
-    window = openPluginWindow (main);
+    pressZoom (window, false);
+    window = reopen (main, window, false);
     ASSERT_NE (window, 0UL);
-    expectView (window, false, "reopened");
-    clickZoom (window);
-    expectView (window, true, "compact button");
-    clickZoom (window);
-    expectView (window, false, "full button");
+    pressZoom (window, true);
+    pressZoom (window, false);
 
     EXPECT_TRUE (ardour.isRunning());
 }
