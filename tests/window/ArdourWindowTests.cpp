@@ -70,14 +70,14 @@ namespace
 
             return window.getWidth() == view.getWidth() && window.getHeight() == view.getHeight() + barHeight
                    && editor.getWidth() == view.getWidth() && editor.getHeight() == view.getHeight()
-                   && editorShown == editor && drawnView == (compact ? "compact view" : "full view");
+                   && editorShown == editor && drawnView == (compact ? "the compact view" : "the full view");
         }
 
         juce::String describe() const
         {
             return "window " + sizeText (window) + " (size limits " + limits + "), editor " + sizeText (editor)
                    + (editorShown == editor ? " shown whole" : ", of it shown " + sizeText (editorShown))
-                   + ", " + drawnView + " drawn";
+                   + ", showing " + drawnView;
         }
     };
 
@@ -289,9 +289,9 @@ namespace
             const auto at = [&] (juce::Point<int> p) { return p + result.editor.getPosition() - result.editorShown.getPosition(); };
             const auto cutOff = result.editorShown != result.editor;
             result.drawnView = ! isLight (shot, at (firstRackSlot)) ? "no view"
-                               : result.editor.getHeight() == L::compactHeight && ! cutOff ? "compact view"
+                               : result.editor.getHeight() == L::compactHeight && ! cutOff ? "the compact view"
                                : ! shot.getBounds().contains (at (thirdRackSlot)) ? "a view cut off"
-                               : isLight (shot, at (thirdRackSlot)) ? "full view"
+                               : isLight (shot, at (thirdRackSlot)) ? "the full view"
                                                                     : "the compact layout stretched over " + sizeText (result.editor);
             return result;
         }
