@@ -195,7 +195,8 @@ TarvexAudioProcessorEditor::TarvexAudioProcessorEditor (TarvexAudioProcessor& p)
     zoomButton.toggleState = compactView;
     zoomButton.onClick = [this]
     {
-        compactView = zoomButton.toggleState;
+        // Asks for the other view than the one on the screen.
+        compactView = ! compactShown;
         audioProcessor.compactView.store (compactView ? 1 : 0, std::memory_order_relaxed);
         updateLayoutForViewMode();
     };
@@ -364,12 +365,31 @@ VMImageKnob& TarvexAudioProcessorEditor::getGlobalKnob (int parameterIndex)
 //==============================================================================
 void TarvexAudioProcessorEditor::updateLayoutForViewMode()
 {
+    // Asks for the chosen view's size; what shows is decided by the size the
+    // editor gets (resized), which a host may keep as it was.
+    const int w = compactView ? compactWidth : fullWidth;
+    const int h = compactView ? compactHeight : fullHeight;
+
+    if (getWidth() == w && getHeight() == h)
+        resized();
+    else
+        setSize (w, h);
+}
+
+bool TarvexAudioProcessorEditor::holdsFullView (int width, int height) noexcept
+{
+    return width >= fullWidth && height >= fullHeight;
+}
+
+void TarvexAudioProcessorEditor::showView (bool compact)
+{
     // Components are hidden and shown in place: the stacking order never changes.
-    if (compactView)
+    compactShown = compact;
+
+    if (compact)
     {
         for (int r = 0; r < 3; ++r)
-            if (r != selectedRack)
-                setRackShown (r, false);
+            setRackShown (r, r == selectedRack);
 
         socketImages[1].setVisible (false);
         socketImages[2].setVisible (false);
@@ -389,20 +409,24 @@ void TarvexAudioProcessorEditor::updateLayoutForViewMode()
         makerLogo.setVisible (true);
     }
 
-    const int w = compactView ? compactWidth : fullWidth;
-    const int h = compactView ? compactHeight : fullHeight;
-
-    if (getWidth() == w && getHeight() == h)
-        resized();
-    else
-        setSize (w, h);
+    if (zoomButton.toggleState != compact)
+    {
+        zoomButton.toggleState = compact;
+        zoomButton.repaint();
+    }
 }
 
 void TarvexAudioProcessorEditor::resized()
 {
+    // The view that the editor's size holds: the full view wherever it
+    // fits, else the compact one. At the size it asked for that is the view
+    // chosen; a host that keeps another size gets the view that fits it,
+    // never one cut off. The size is never changed from here, so such a
+    // host is not fought.
+    showView (! holdsFullView (getWidth(), getHeight()));
     background.setBounds (getLocalBounds());
 
-    if (compactView)
+    if (compactShown)
         layoutCompactView();
     else
         layoutFullView();
@@ -620,8 +644,6 @@ void TarvexAudioProcessorEditor::timerCallback()
     if (compact != compactView)
     {
         compactView = compact;
-        zoomButton.toggleState = compact;
-        zoomButton.repaint();
         updateLayoutForViewMode();
     }
 
@@ -892,7 +914,7 @@ void TarvexAudioProcessorEditor::selectRack (int index, bool fromTimer)
     else
         audioProcessor.selectedRack.store (index, std::memory_order_relaxed);
 
-    if (! compactView)
+    if (! compactShown)
         return;
 
     setRackShown (old, false);

@@ -29,6 +29,8 @@ struct ParameterSpec;
     global controls in a column on the right) and the compact view
     (1024 x 460, one rack chosen with a stepper, the global controls in a band
     below it), switched with the zoom button and kept in the processor's state.
+    The view chosen is the size the editor asks its host for; the view shown
+    is the one the size it gets holds (a host may keep its window's size).
 
     Controls report to the editor, which writes the host parameters inside
     change gestures; a 60 ms timer polls the processor and brings every
@@ -57,8 +59,11 @@ public:
 
     void resized() override;
 
-    /** Shows and hides what differs between the two views and sets the size. */
+    /** Asks for the chosen view's size (and lays out again when the editor has it). */
     void updateLayoutForViewMode();
+
+    /** True when a size holds the full view; any smaller size shows the compact one. */
+    static bool holdsFullView (int width, int height) noexcept;
 
     /** The 60 ms poll (public so that tests and tools can run one tick). */
     void timerCallback() override;
@@ -98,6 +103,7 @@ public:
     //==============================================================================
     // For tests and tools: the editor's parts.
     bool isCompactView() const noexcept { return compactView; }
+    bool isCompactViewShown() const noexcept { return compactShown; }
     int getSelectedRack() const noexcept { return selectedRack; }
     bool isDelayWarningShown() const noexcept { return delayWarningShown; }
     bool isGestureOpen (int parameterIndex) const noexcept;
@@ -140,6 +146,7 @@ private:
     void addGlobalKnob (int parameterIndex, juce::Label& caption, const juce::String& captionText, VMImageKnob& knob);
     void bindControl (EComponent& control, int parameterIndex);
 
+    void showView (bool compact);
     void layoutCompactView();
     void layoutFullView();
     void placeImage (VMImage& image, int x, int y);
@@ -188,7 +195,8 @@ private:
     juce::ToggleButton mixLockButton;
     bool delayWarningShown = false;
     juce::Label delayWarningLabel;
-    bool compactView = false;
+    bool compactView = false; // the view chosen: the processor's setting
+    bool compactShown = false; // the view on the screen
     int selectedRack = 1;
     Stepper stepper;
     PresetManagerController presetController;

@@ -4,11 +4,14 @@
 # - A patch:Get on the control input (jalv sends one when its controls open)
 #   is answered with every parameter's value as patch:Set messages, the way
 #   the wrapper already sends values that changed. JUCE's wrapper ignores it.
-# - The UI states the editor's size as its window's minimum and base size
+# - The UI states the editor's size as its window's base size
 #   (WM_NORMAL_HINTS) after every resize. suil, through which jalv and Ardour
 #   embed the window, takes the base size as the UI's natural size and
 #   otherwise keeps the size the window had when it opened, so the host's
-#   window grew with the editor but never shrank back.
+#   window grew with the editor but never shrank back. No minimum size:
+#   suil's GTK 2 wrapper (Ardour's) fixes its widget's size request at the
+#   minimum it finds when the window maps, and resizes the UI to no less than
+#   it, so Ardour's window kept its first size and cut the larger view off.
 #
 # Input: juceModulesDir, TARVEX_PATCHED_JUCE_DIR. Output: TARVEX_PATCHED_LV2_CLIENT,
 # the copy to compile in place of juce_audio_plugin_client_LV2.cpp (which only
@@ -19,7 +22,7 @@ include ("${CMAKE_CURRENT_LIST_DIR}/PatchJuceFile.cmake")
 set (TARVEX_PATCHED_LV2_CLIENT "${TARVEX_PATCHED_JUCE_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
 
 tarvex_patch_juce_file ("juce_audio_plugin_client/LV2/juce_LV2_Client.cpp"
-    "patch:Get unanswered and host windows that do not shrink, in JUCE 7.0.5's LV2 wrapper"
+    "patch:Get unanswered and host windows that do not follow the editor, in JUCE 7.0.5's LV2 wrapper"
 
 # ParameterStorage: every value marked to be sent.
 [=[
@@ -71,10 +74,11 @@ tarvex_patch_juce_file ("juce_audio_plugin_client/LV2/juce_LV2_Client.cpp"
         updateSizeHints();
     }
 
-    // The editor's size as the window's minimum and base size: suil takes
-    // them as the UI's least and natural size, so the host's window follows
-    // the editor both ways. JUCE's own bounds change rewrites the hints
-    // without them, so this runs after every resize.
+    // The editor's size as the window's base size: suil takes it as the
+    // UI's natural size, so the host's window follows the editor both ways.
+    // Never a minimum size, which suil's GTK 2 wrapper holds on to for the
+    // life of the window. JUCE's own bounds change rewrites the hints
+    // without it, so this runs after every resize.
     void updateSizeHints()
     {
        #if JUCE_LINUX || JUCE_BSD
@@ -94,9 +98,9 @@ tarvex_patch_juce_file ("juce_audio_plugin_client/LV2/juce_LV2_Client.cpp"
 
         if (auto* hints = x11->xAllocSizeHints())
         {
-            hints->flags = PMinSize | PBaseSize;
-            hints->min_width = hints->base_width = width;
-            hints->min_height = hints->base_height = height;
+            hints->flags = PBaseSize;
+            hints->base_width = width;
+            hints->base_height = height;
             x11->xSetWMNormalHints (display, (::Window) peer->getNativeHandle(), hints);
             x11->xFree (hints);
             x11->xFlush (display); // the host reads them through a connection of its own

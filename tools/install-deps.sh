@@ -25,6 +25,7 @@ test_packages=(
     xvfb xauth                  # a display for the editor and real-window tests
     xdotool x11-utils openbox   # real-window tests: pointer and keys, xprop, a window manager
     jalv jackd2 jack-tools      # an LV2 host outside JUCE, on JACK's dummy backend, fed and recorded
+    ardour                      # Ardour 7: a DAW's windows around the LV2 and VST3 editors
     calf-plugins                # the peer delay (LV2) that tools/peerbench measures Tarvex against
     dosfstools exfatprogs fusefat exfat-fuse # scratch FAT and exFAT file systems for the save tests
 )

@@ -192,6 +192,112 @@ TEST (EditorLayout, ZoomButtonSwitchesTheViewAndWritesTheSetting)
     EXPECT_TRUE (host.events.empty());
 }
 
+namespace
+{
+    /** Counts the editor's size changes, as a host's window sees them. */
+    struct SizeWatcher : private juce::ComponentListener
+    {
+        explicit SizeWatcher (juce::Component& c) : component (c) { component.addComponentListener (this); }
+        ~SizeWatcher() override { component.removeComponentListener (this); }
+
+        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { resizes += wasResized ? 1 : 0; }
+
+        juce::Component& component;
+        int resizes = 0;
+    };
+}
+
+TEST (EditorLayout, TheViewShownIsTheOneTheSizeFromTheHostHolds)
+{
+    struct Case
+    {
+        int chosenCompact, width, height;
+        bool compactShown;
+    };
+
+    // The chosen view's own size, a host that keeps the other view's size,
+    // and sizes of neither view.
+    const Case cases[] = {
+        { 0, 1224, 720, false }, { 1, 1024, 460, true },
+        { 0, 1024, 460, true }, { 1, 1224, 720, false },
+        { 0, 1300, 800, false }, { 1, 1300, 800, false },
+        { 0, 1224, 719, true }, { 0, 1223, 720, true }, { 0, 900, 400, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("chosen " + juce::String (c.chosenCompact ? "compact" : "full") + ", host's size "
+                      + juce::String (c.width) + " x " + juce::String (c.height));
+        TarvexAudioProcessor processor;
+        processor.compactView = c.chosenCompact;
+        processor.selectedRack = 2;
+        TarvexAudioProcessorEditor editor (processor);
+        RecordingHost host (processor);
+
+        editor.setSize (c.width, c.height);
+        SizeWatcher watcher (editor);
+
+        for (int tick = 0; tick < 5; ++tick)
+            editor.timerCallback();
+
+        EXPECT_EQ (editor.isCompactViewShown(), c.compactShown);
+        EXPECT_EQ (editor.getZoomButton().toggleState, c.compactShown);
+        EXPECT_EQ (editor.getStepper().isVisible(), c.compactShown);
+        EXPECT_EQ (editor.getRackView (0).isVisible(), ! c.compactShown);
+        EXPECT_EQ (editor.getZoomButton().getBounds(), juce::Rectangle<int> (c.width - 42, c.height - 42, 30, 30));
+
+        if (c.width == (c.compactShown ? 1024 : 1224) && c.height == (c.compactShown ? 460 : 720))
+            checkLayout (editor, c.compactShown, 2);
+
+        // The editor keeps the host's size and the choice stays what it was.
+        EXPECT_EQ (watcher.resizes, 0);
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (c.width, c.height));
+        EXPECT_EQ (editor.isCompactView(), c.chosenCompact == 1);
+        EXPECT_EQ (processor.compactView.load(), c.chosenCompact);
+        EXPECT_TRUE (host.events.empty());
+    }
+}
+
+TEST (EditorLayout, InAHostThatKeepsItsSizeTheZoomButtonAsksOnceAndShowsWhatFits)
+{
+    for (const int startCompact : { 0, 1 })
+    {
+        SCOPED_TRACE (startCompact ? "from the compact view" : "from the full view");
+        TarvexAudioProcessor processor;
+        processor.compactView = startCompact;
+        TarvexAudioProcessorEditor editor (processor);
+        const auto kept = editor.getBounds();
+        SizeWatcher watcher (editor);
+
+        // The button asks for the other view; the host puts its size back.
+        clickCentre (editor.getZoomButton());
+        EXPECT_EQ (watcher.resizes, 1);
+        EXPECT_EQ (processor.compactView.load(), 1 - startCompact);
+        editor.setSize (kept.getWidth(), kept.getHeight());
+
+        for (int tick = 0; tick < 5; ++tick)
+            editor.timerCallback();
+
+        EXPECT_EQ (watcher.resizes, 2);
+        checkLayout (editor, startCompact == 1, 1);
+        EXPECT_EQ (editor.getZoomButton().toggleState, startCompact == 1);
+
+        // The choice stays as the user made it, for the next time the window opens.
+        EXPECT_EQ (processor.compactView.load(), 1 - startCompact);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        TarvexAudioProcessor reopened;
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.compactView.load(), 1 - startCompact);
+
+        // Pressed again, it asks once more for the view other than the one shown.
+        clickCentre (editor.getZoomButton());
+        EXPECT_EQ (processor.compactView.load(), 1 - startCompact);
+        EXPECT_EQ (watcher.resizes, 3);
+        EXPECT_EQ (editor.isCompactViewShown(), startCompact == 0);
+    }
+}
+
 TEST (EditorLayout, ViewSwitchKeepsTheStackingOrder)
 {
     TarvexAudioProcessor processor;

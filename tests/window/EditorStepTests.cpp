@@ -49,6 +49,9 @@ namespace
             parameter, every gesture ended, and nothing is left open. */
         void expectWritesInsideGestures()
         {
+            // The last gesture's end may reach the host a moment after the
+            // release on a busy machine: it must come, but need not have come yet.
+            XSession::pumpUntil ([this] { return host.getOpenGestures() == 0; }, 3000);
             std::map<int, int> open;
 
             for (const auto& e : host.getEvents())

@@ -158,6 +158,59 @@ juce::Rectangle<int> XSession::getScreenBounds (unsigned long window)
     return { x, y, attributes.width, attributes.height };
 }
 
+juce::Rectangle<int> XSession::getUnclippedBounds (unsigned long window)
+{
+    auto* display = getDisplay();
+    auto area = getScreenBounds (window);
+
+    for (Window current = (Window) window; display != nullptr && ! area.isEmpty();)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, current, &root, &parent, &children, &count) == 0)
+            return {};
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == 0 || parent == root)
+            break;
+
+        area = area.getIntersection (getScreenBounds (parent));
+        current = parent;
+    }
+
+    return area;
+}
+
+juce::String XSession::getName (unsigned long window)
+{
+    auto* display = getDisplay();
+    char* name = nullptr;
+
+    if (display == nullptr || window == 0 || XFetchName (display, (Window) window, &name) == 0 || name == nullptr)
+        return {};
+
+    const auto result = juce::String::fromUTF8 (name);
+    XFree (name);
+    return result;
+}
+
+std::pair<juce::Rectangle<int>, juce::Rectangle<int>> XSession::getSizeLimits (unsigned long window)
+{
+    auto* display = getDisplay();
+    XSizeHints hints {};
+    long supplied = 0;
+
+    if (display == nullptr || window == 0 || XGetWMNormalHints (display, (Window) window, &hints, &supplied) == 0)
+        return {};
+
+    return { (hints.flags & PMinSize) != 0 ? juce::Rectangle<int> (hints.min_width, hints.min_height) : juce::Rectangle<int>(),
+             (hints.flags & PMaxSize) != 0 ? juce::Rectangle<int> (hints.max_width, hints.max_height) : juce::Rectangle<int>() };
+}
+
 bool XSession::isViewable (unsigned long window)
 {
     auto* display = getDisplay();

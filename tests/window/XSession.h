@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
 
 namespace XSession
 {
@@ -37,6 +38,16 @@ namespace XSession
 
     /** A window's area on the screen (X's view, root coordinates); empty when unknown. */
     juce::Rectangle<int> getScreenBounds (unsigned long window);
+
+    /** The part of a window's screen area that its ancestors do not clip. */
+    juce::Rectangle<int> getUnclippedBounds (unsigned long window);
+
+    /** A window's title (WM_NAME), or an empty string. */
+    juce::String getName (unsigned long window);
+
+    /** A window's least and largest size as its size hints give them (each
+        empty when not given), as a window manager reads them. */
+    std::pair<juce::Rectangle<int>, juce::Rectangle<int>> getSizeLimits (unsigned long window);
 
     /** True when the window and all its ancestors are mapped. */
     bool isViewable (unsigned long window);
