@@ -162,7 +162,8 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
     return capped ? cap : (float) frames;
 }
 
-void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
+template <typename Write>
+bool TarvexAudioProcessor::selectSlotType (int rack, int slot, FXType type, Write&& write)
 {
     const juce::ScopedLock selection (selectionLock);
     freeIdleBuffers();
@@ -170,13 +171,41 @@ void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool ch
     if (rack >= 0 && rack < numRacks)
         racks[(size_t) rack]->makeBuffers (slot, type);
 
-    slotTypes.set (rack, slot, type, changed);
+    const bool written = write();
     finishSelection();
+    return written;
 }
 
-void TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
+void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
 {
-    slotTypes.hold (rack, slot);
+    selectSlotType (rack, slot, type, [&] { slotTypes.set (rack, slot, type, changed); return true; });
+}
+
+int TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
+{
+    return slotTypes.hold (rack, slot);
+}
+
+bool TarvexAudioProcessor::setHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value)
+{
+    if (rack < 0 || rack >= numRacks || slot < 0 || slot >= FXRack::slotCount
+        || unitParameter < 0 || unitParameter > FXRack::bypassParameter)
+        return false;
+
+    // A restore writes its values and types under the same lock: the value
+    // lands before it (which it then overwrites) or not at all.
+    const juce::ScopedLock selection (selectionLock);
+
+    if (! slotTypes.stillHolds (rack, slot, hold))
+        return false;
+
+    setParameterQuietly (PL::rackBase (rack) + FXRack::parameterIndexOf (unitParameter, slot, FXRack::slotCount), value);
+    return true;
+}
+
+bool TarvexAudioProcessor::setHeldSlotType (int rack, int slot, int hold, FXType type, bool changed)
+{
+    return selectSlotType (rack, slot, type, [&] { return slotTypes.setHeld (rack, slot, hold, type, changed); });
 }
 
 void TarvexAudioProcessor::freeIdleBuffers()
@@ -619,6 +648,8 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
             setParameterQuietly (i, chunk.values[i]);
         }
 
+        // Every slot, held or not, takes the state's unit: a choice the editor
+        // is writing meanwhile ends here and writes nothing more.
         for (int rack = 0; rack < numRacks; ++rack)
             for (int slot = 0; slot < FXRack::slotCount; ++slot)
                 slotTypes.setType (rack, slot, chunk.slotTypes[rack * FXRack::slotCount + slot]);
