@@ -162,23 +162,34 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
     return capped ? cap : (float) frames;
 }
 
-template <typename Write>
-bool TarvexAudioProcessor::selectSlotType (int rack, int slot, FXType type, Write&& write)
+bool TarvexAudioProcessor::selectSlotType (int rack, int slot, FXType type, bool changed, std::optional<int> hold)
 {
     const juce::ScopedLock selection (selectionLock);
+
+    // A restore, the only other writer that ends a hold, takes the same lock:
+    // a hold that stands here stands at the write below.
+    if (hold.has_value() && ! slotTypes.stillHolds (rack, slot, *hold))
+        return false;
+
     freeIdleBuffers();
 
     if (rack >= 0 && rack < numRacks)
         racks[(size_t) rack]->makeBuffers (slot, type);
 
-    const bool written = write();
+    bool written = true;
+
+    if (hold.has_value())
+        written = slotTypes.setHeld (rack, slot, *hold, type, changed);
+    else
+        slotTypes.set (rack, slot, type, changed);
+
     finishSelection();
     return written;
 }
 
 void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
 {
-    selectSlotType (rack, slot, type, [&] { slotTypes.set (rack, slot, type, changed); return true; });
+    selectSlotType (rack, slot, type, changed, std::nullopt);
 }
 
 int TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
@@ -205,7 +216,7 @@ bool TarvexAudioProcessor::setHeldSlotValue (int rack, int slot, int hold, int u
 
 bool TarvexAudioProcessor::setHeldSlotType (int rack, int slot, int hold, FXType type, bool changed)
 {
-    return selectSlotType (rack, slot, type, [&] { return slotTypes.setHeld (rack, slot, hold, type, changed); });
+    return selectSlotType (rack, slot, type, changed, hold);
 }
 
 void TarvexAudioProcessor::freeIdleBuffers()

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /**
     The plug-in: 95 host parameters, the delay engine with its three effect
@@ -150,9 +151,9 @@ private:
     void tellHostOfRestoredValues();
 
 
-    /** A unit's buffers made, then its type written by write (true when it wrote). */
-    template <typename Write>
-    bool selectSlotType (int rack, int slot, FXType type, Write&& write);
+    /** The unit's buffers made, then its type written; with a hold, only
+        while that hold stands (false, and nothing made, once it has ended). */
+    bool selectSlotType (int rack, int slot, FXType type, bool changed, std::optional<int> hold);
 
     /** Every selected unit has its buffers (selection lock held). */
     void makeSelectedBuffers();
