@@ -230,15 +230,13 @@ void FXRackSlotView::comboBoxChanged (juce::ComboBox*)
         return;
     }
 
+    // A newly chosen unit always starts running: its bypass, off, is one of
+    // the values written with it, before its type.
     unitType = type;
+    setBypassed (false);
     rebuildUnitView (false);
 
-    // A newly chosen unit always starts running; the switch follows with the host value.
-    auto* view = unitView.get();
     listeners.call ([this] (Listener& l) { l.slotUnitTypeChanged (this); });
-    listeners.call ([this, view] (Listener& l) { l.slotGestureBegan (this, view, bypassIndex); });
-    listeners.call ([this, view] (Listener& l) { l.slotValueChanged (this, view, bypassIndex, 0.0f); });
-    listeners.call ([this, view] (Listener& l) { l.slotGestureEnded (this, view, bypassIndex); });
 }
 
 void FXRackSlotView::unitGestureBegan (FXUnitView* view, int index)

@@ -20,7 +20,8 @@
     and the view of the chosen unit, drawn over the rack's slot background
     (225 x 215 px of a 259 px wide component).
 
-    Upwards it reports a newly chosen unit, bypass changes and the gestures
+    Upwards it reports a newly chosen unit (shown running: its bypass off,
+    which the editor writes with the unit's values), bypass changes and the gestures
     and values of its unit view's controls to its listeners (the rack view),
     with the unit parameter index 0..5 and 6 for the bypass. Downwards it
     takes the unit type, values and tempo the editor pushes. It never touches

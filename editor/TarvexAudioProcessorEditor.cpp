@@ -834,22 +834,16 @@ void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSl
     const int r = rack->getRackIndex();
     const int s = slot->getSlotIndex();
 
-    // The old unit keeps its values until the new type comes with the new values.
-    audioProcessor.holdSlot (r, s);
+    // The old unit keeps its values until the new type comes after the new
+    // values, its bypass among them. A restore by the host meanwhile wins
+    // whole: the rest of the choice is not written.
+    const int hold = audioProcessor.holdSlot (r, s);
 
     for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
-    {
-        float value = 0.0f;
+        if (! writeHeldSlotValue (r, s, hold, i, slot->getParameterValue (i)))
+            return;
 
-        if (i == FXRackSlotView::bypassIndex)
-            value = slot->isBypassed() ? 1.0f : 0.0f;
-        else if (auto* view = slot->getUnitView())
-            value = view->getValue (i);
-
-        writeParameterInGesture (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, s), value);
-    }
-
-    audioProcessor.setSlotType (r, s, slot->getUnitType(), changed);
+    audioProcessor.setHeldSlotType (r, s, hold, slot->getUnitType(), changed);
 }
 
 void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotView* a, FXRackSlotView* b)
@@ -859,22 +853,35 @@ void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotV
     const int sb = b->getSlotIndex();
 
     // Both slots keep their old units and values until each new type comes
-    // after its values; both new units are reset and faded in by the audio thread.
-    audioProcessor.holdSlot (r, sa);
-    audioProcessor.holdSlot (r, sb);
+    // after its values; both new units are reset and faded in by the audio
+    // thread. A restore meanwhile ends both holds and wins whole.
+    const int holdA = audioProcessor.holdSlot (r, sa);
+    const int holdB = audioProcessor.holdSlot (r, sb);
 
     for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
     {
-        const int pa = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sa);
-        const int pb = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sb);
-        const float va = parameterValue (pa);
-        const float vb = parameterValue (pb);
-        writeParameterInGesture (pa, vb);
-        writeParameterInGesture (pb, va);
+        const float va = parameterValue (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sa));
+        const float vb = parameterValue (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sb));
+
+        if (! (writeHeldSlotValue (r, sa, holdA, i, vb) && writeHeldSlotValue (r, sb, holdB, i, va)))
+            return;
     }
 
-    audioProcessor.setSlotType (r, sa, b->getUnitType(), true);
-    audioProcessor.setSlotType (r, sb, a->getUnitType(), true);
+    if (audioProcessor.setHeldSlotType (r, sa, holdA, b->getUnitType(), true))
+        audioProcessor.setHeldSlotType (r, sb, holdB, a->getUnitType(), true);
+}
+
+bool TarvexAudioProcessorEditor::writeHeldSlotValue (int r, int s, int hold, int unitParameter, float value)
+{
+    // The processor sets the value only while the hold stands; the host hears of it in a gesture.
+    if (! audioProcessor.setHeldSlotValue (r, s, hold, unitParameter, value))
+        return false;
+
+    const int index = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (unitParameter, s);
+    beginGesture (index);
+    parameter (index).sendValueChangedMessageToListeners (value);
+    endGesture (index);
+    return true;
 }
 
 void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value, FXUnitView* unitView)

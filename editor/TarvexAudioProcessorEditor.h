@@ -139,6 +139,8 @@ private:
     void endOpenGestures (int firstIndex, int count);
     void writeParameter (int index, float value);
     void writeParameterInGesture (int index, float value);
+    /** One value of a slot held for a new unit, in a gesture; false once a restore ended the hold. */
+    bool writeHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value);
 
     void setUpSlider (TarvexSlider& slider, int parameterIndex, double minimum, double maximum, const juce::String& unit);
     void setUpCaptionLabel (juce::Label& label, const juce::String& text, float height);

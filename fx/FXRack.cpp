@@ -43,7 +43,7 @@ void FXRack::processPiece (SimdFloat4* frames, int count) noexcept
     if (! hasWork())
         return;
 
-    typeChanged = false;
+    switchPending = false;
 
     // Slots and bypasses change between blocks only, so each slot's target
     // holds for the whole piece.
@@ -75,9 +75,7 @@ bool FXRack::retarget (size_t slot, const SlotState& state) noexcept
         fade.from = fade.to;
         fade.to = state;
         fade.remaining = crossfadeLength;
-        fade.hold = (freshStart[slot] && state.type != fade.from.type && ! state.bypassed)
-                        ? units[slot][(size_t) state.type]->getStartupFrames()
-                        : 0;
+        fade.hold = startsAfresh (slot, fade.from, state) ? units[slot][(size_t) state.type]->getStartupFrames() : 0;
         freshStart[slot] = false;
         ++crossfadesRunning;
         return true;
@@ -99,6 +97,25 @@ bool FXRack::retarget (size_t slot, const SlotState& state) noexcept
     return fade.remaining > 0;
 }
 
+bool FXRack::startsAfresh (size_t slot, const SlotState& from, const SlotState& to) noexcept
+{
+    if (to.bypassed || to.type == fxEmpty)
+        return false;
+
+    const auto unitBit = 1u << to.type;
+
+    if ((skippedUnits[slot] & unitBit) != 0)
+    {
+        // Its state is older than the input it missed (a Pitcher's grains, a
+        // Delay's echoes): it comes in as if newly chosen.
+        skippedUnits[slot] &= ~unitBit;
+        units[slot][(size_t) to.type]->reset();
+        return true;
+    }
+
+    return freshStart[slot] && to.type != from.type;
+}
+
 FXRack::SlotState FXRack::stateOfSlot (size_t slot) const noexcept
 {
     const FXType type = selectedTypes[slot];
@@ -113,7 +130,10 @@ void FXRack::runSlot (size_t slot, const SlotState& state, SimdFloat4* frames, i
     FXUnit* u = units[slot][(size_t) state.type].get();
 
     if (state.bypassed)
+    {
         u->processBypassed (frames, count);
+        skippedUnits[slot] |= 1u << state.type;
+    }
     else
         processUnit (*u, frames, count);
 }
@@ -184,6 +204,7 @@ int FXRack::processCrossfade (size_t slot, SimdFloat4* frames, int count) noexce
         {
             frames[i] = newOut[i];
             --crossfadesRunning;
+            switchPending = true; // a switch made during the fade follows now
             return i + 1;
         }
     }
@@ -200,10 +221,11 @@ void FXRack::endCrossfades() noexcept
         crossfades[slot].remaining = 0;
         crossfades[slot].hold = 0;
         freshStart[slot] = false;
+        skippedUnits[slot] = 0; // the running units were reset, the others are when chosen
     }
 
     crossfadesRunning = 0;
-    typeChanged = false;
+    switchPending = false;
 }
 
 void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
@@ -218,7 +240,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
         return;
 
     selectedTypes[(size_t) slot] = type;
-    typeChanged = true; // the next frame starts the crossfade, even into Empty
+    switchPending = true; // the next frame starts the crossfade, even into Empty
     anyUnitSelected = std::any_of (selectedTypes.begin(), selectedTypes.end(), [] (FXType t) { return t != fxEmpty; });
 
     FXUnit* u = getCurrentUnit (slot);
@@ -236,6 +258,7 @@ void FXRack::setUnitType (int slot, FXType type, bool fadeIn) noexcept
 
     u->reset();
     freshStart[(size_t) slot] = true;
+    skippedUnits[(size_t) slot] &= ~(1u << type);
 
     if (fadeIn)
         u->startFadeIn();

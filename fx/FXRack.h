@@ -37,8 +37,10 @@ enum RackPosition : int
     to its new one over about 10 ms (both run meanwhile); once the fade is
     over the slot runs exactly as if it had always been in its new state.
     A change back during a fade turns it round where it is; any other change
-    during a fade follows once it ends, so every fade starts from what the
-    slot outputs. A fade to a unit that starts silent waits for its start-up.
+    during a fade follows once it ends, whatever else the rack runs, so every
+    fade starts from what the slot outputs. A bypassed unit hears nothing: one
+    that missed input is switched on afresh, reset as a newly chosen one is.
+    A fade to a unit that starts silent waits for its start-up.
 */
 class FXRack final : public FeedbackInsert
 {
@@ -179,13 +181,16 @@ private:
         int hold = 0;      // frames before it starts, while the new unit starts up
     };
 
-    /** False while every slot is Empty and no fade runs: the frames pass unchanged. */
-    bool hasWork() const noexcept { return anyUnitSelected || crossfadesRunning != 0 || typeChanged; }
+    /** False while every slot is Empty and no fade runs or waits: the frames pass unchanged. */
+    bool hasWork() const noexcept { return anyUnitSelected || crossfadesRunning != 0 || switchPending; }
 
     SlotState stateOfSlot (size_t slot) const noexcept;
     void processPiece (SimdFloat4* frames, int count) noexcept;
     /** Starts, turns round or keeps the slot's fade toward state; true while one runs. */
     bool retarget (size_t slot, const SlotState& state) noexcept;
+    /** At the start of a fade to state: true when its unit starts from silence
+        (a fresh pick, or a unit that missed input while bypassed, reset here). */
+    bool startsAfresh (size_t slot, const SlotState& from, const SlotState& to) noexcept;
     void runSlot (size_t slot, const SlotState& state, SimdFloat4* frames, int count) noexcept;
     void processUnit (FXUnit& u, SimdFloat4* frames, int count) noexcept;
     int processCrossfade (size_t slot, SimdFloat4* frames, int count) noexcept;
@@ -197,12 +202,13 @@ private:
     std::array<FXType, slotCount> selectedTypes {};
     std::array<Crossfade, slotCount> crossfades {};
     std::array<bool, slotCount> freshStart {}; // the selected unit was reset and has not run yet
+    std::array<std::uint32_t, slotCount> skippedUnits {}; // a bit per unit type that missed input while bypassed
     // A unit's input, kept to run again after a non-finite output; a fade's two outputs.
     std::array<SimdFloat4, maxPieceFrames> unitInput, fadeFrom, fadeTo;
     std::array<std::atomic<std::uint32_t>, slotCount> unitsInUse {}; // a bit per unit type
     int crossfadeLength = 441;
     int crossfadesRunning = 0;
-    bool typeChanged = false;
+    bool switchPending = false; // a slot may not yet fade to what it runs: a new type, or a fade ended
     bool anyUnitSelected = false; // false while every slot is Empty: process has nothing to do
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXRack)

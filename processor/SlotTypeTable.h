@@ -23,8 +23,11 @@
     A slot can be held while the editor writes a new unit's host values
     before its type: the renderer then neither switches the slot nor hands
     it any value, so the old unit keeps running on its own values and the
-    new one starts on its own. Writing the type (set) ends the hold, after
-    the values. The renderer reads a slot's word (peek) before the slot's
+    new one starts on its own. Writing the type ends the hold, after the
+    values (setHeld, which writes only while the hold it names stands). A
+    restore (setType) ends every hold: it has written every slot's values
+    and type, and the choice it interrupted writes nothing more.
+    The renderer reads a slot's word (peek) before the slot's
     values and takes it only when it is still the same word after them
     (take): a hold or a type written meanwhile leaves the slot as it is for
     that block, so a block sees a unit with its own values or no change.
@@ -50,19 +53,43 @@ public:
         write (rack, slot, [type, changed] (int) { return pack (type, changed); });
     }
 
-    /** Writes the type and keeps the changed flag and a hold as they are. */
+    /** A restore: writes the type, keeps the changed flag and ends a hold. */
     void setType (int rack, int slot, FXType type) noexcept
     {
-        write (rack, slot, [type] (int old) { return pack (type, (old & changedBit) != 0) | (old & heldBit); });
+        write (rack, slot, [type] (int old) { return pack (type, (old & changedBit) != 0); });
     }
 
-    /** Holds a slot until its next set: the renderer leaves it as it is. */
-    void hold (int rack, int slot) noexcept
+    /** Holds a slot until its next write: the renderer leaves it as it is.
+        Returns the hold, which the writes of the choice name. */
+    int hold (int rack, int slot) noexcept
     {
-        write (rack, slot, [] (int old) { return (old & ~serialMask) | heldBit; });
+        const int held = write (rack, slot, [] (int old) { return (old & ~serialMask) | heldBit; });
 
         // The values written after the hold are not seen before it.
         std::atomic_thread_fence (std::memory_order_release);
+        return held;
+    }
+
+    /** True while the hold is the slot's last write. */
+    bool stillHolds (int rack, int slot, int held) const noexcept
+    {
+        return (held & heldBit) != 0 && peek (rack, slot) == held;
+    }
+
+    /** Ends a hold with the slot's new type and changed flag; nothing, and
+        false, when anything wrote the slot since the hold. */
+    bool setHeld (int rack, int slot, int held, FXType type, bool changed) noexcept
+    {
+        auto* e = entry (rack, slot);
+
+        if (e == nullptr || (held & heldBit) == 0
+            || ! e->compare_exchange_strong (held, pack (type, changed) | nextSerial (held), std::memory_order_acq_rel, std::memory_order_relaxed))
+            return false;
+
+        if (writeHook)
+            writeHook();
+
+        return true;
     }
 
     FXType getType (int rack, int slot) const noexcept { return unpack (peek (rack, slot)).type; }
@@ -114,26 +141,36 @@ private:
 
     static Choice unpack (int word) noexcept { return { word & typeMask, (word & changedBit) != 0, (word & heldBit) != 0 }; }
 
-    /** Replaces a word by what make gives for the old one, with the write counted. */
-    template <typename Make>
-    void write (int rack, int slot, Make&& make) noexcept
+    /** The serial bits of the write after the word's. */
+    static int nextSerial (int word) noexcept
     {
+        return (int) (((unsigned int) (word & serialMask) + (unsigned int) serialStep) & (unsigned int) serialMask);
+    }
+
+    /** Replaces a word by what make gives for the old one, with the write
+        counted; returns the word written. */
+    template <typename Make>
+    int write (int rack, int slot, Make&& make) noexcept
+    {
+        int written = fxEmpty;
+
         if (auto* e = entry (rack, slot))
         {
             auto old = e->load (std::memory_order_relaxed);
 
             for (;;)
             {
-                const int serial = (int) (((unsigned int) (old & serialMask) + (unsigned int) serialStep) & (unsigned int) serialMask);
+                written = (make (old) & ~serialMask) | nextSerial (old);
 
-                if (e->compare_exchange_weak (old, (make (old) & ~serialMask) | serial,
-                                              std::memory_order_acq_rel, std::memory_order_relaxed))
+                if (e->compare_exchange_weak (old, written, std::memory_order_acq_rel, std::memory_order_relaxed))
                     break;
             }
         }
 
         if (writeHook)
             writeHook();
+
+        return written;
     }
 
     std::atomic<int>* entry (int rack, int slot) noexcept

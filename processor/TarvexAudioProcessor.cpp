@@ -162,21 +162,61 @@ float TarvexAudioProcessor::getSyncedDelayTime (float normalisedTime, double sam
     return capped ? cap : (float) frames;
 }
 
-void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
+bool TarvexAudioProcessor::selectSlotType (int rack, int slot, FXType type, bool changed, std::optional<int> hold)
 {
     const juce::ScopedLock selection (selectionLock);
+
+    // A restore, the only other writer that ends a hold, takes the same lock:
+    // a hold that stands here stands at the write below.
+    if (hold.has_value() && ! slotTypes.stillHolds (rack, slot, *hold))
+        return false;
+
     freeIdleBuffers();
 
     if (rack >= 0 && rack < numRacks)
         racks[(size_t) rack]->makeBuffers (slot, type);
 
-    slotTypes.set (rack, slot, type, changed);
+    bool written = true;
+
+    if (hold.has_value())
+        written = slotTypes.setHeld (rack, slot, *hold, type, changed);
+    else
+        slotTypes.set (rack, slot, type, changed);
+
     finishSelection();
+    return written;
 }
 
-void TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
+void TarvexAudioProcessor::setSlotType (int rack, int slot, FXType type, bool changed)
 {
-    slotTypes.hold (rack, slot);
+    selectSlotType (rack, slot, type, changed, std::nullopt);
+}
+
+int TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
+{
+    return slotTypes.hold (rack, slot);
+}
+
+bool TarvexAudioProcessor::setHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value)
+{
+    if (rack < 0 || rack >= numRacks || slot < 0 || slot >= FXRack::slotCount
+        || unitParameter < 0 || unitParameter > FXRack::bypassParameter)
+        return false;
+
+    // A restore writes its values and types under the same lock: the value
+    // lands before it (which it then overwrites) or not at all.
+    const juce::ScopedLock selection (selectionLock);
+
+    if (! slotTypes.stillHolds (rack, slot, hold))
+        return false;
+
+    setParameterQuietly (PL::rackBase (rack) + FXRack::parameterIndexOf (unitParameter, slot, FXRack::slotCount), value);
+    return true;
+}
+
+bool TarvexAudioProcessor::setHeldSlotType (int rack, int slot, int hold, FXType type, bool changed)
+{
+    return selectSlotType (rack, slot, type, changed, hold);
 }
 
 void TarvexAudioProcessor::freeIdleBuffers()
@@ -619,6 +659,8 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
             setParameterQuietly (i, chunk.values[i]);
         }
 
+        // Every slot, held or not, takes the state's unit: a choice the editor
+        // is writing meanwhile ends here and writes nothing more.
         for (int rack = 0; rack < numRacks; ++rack)
             for (int slot = 0; slot < FXRack::slotCount; ++slot)
                 slotTypes.setType (rack, slot, chunk.slotTypes[rack * FXRack::slotCount + slot]);

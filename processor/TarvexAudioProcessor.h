@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /**
     The plug-in: 95 host parameters, the delay engine with its three effect
@@ -91,8 +92,18 @@ public:
     void setSlotType (int rack, int slot, FXType type, bool changed);
 
     /** Before a new unit's host values are written: the audio thread leaves
-        the slot's unit and its values as they are until setSlotType. */
-    void holdSlot (int rack, int slot) noexcept;
+        the slot's unit and its values as they are until the hold ends (the
+        slot's next type). Returns the hold, which the choice's writes name. */
+    int holdSlot (int rack, int slot) noexcept;
+
+    /** A held slot's host value (unit parameter 0..5, 6 the bypass), set
+        without notifying, while the hold stands. A restore ends the hold:
+        it wins whole, and the value is not set (false). Not for the audio thread. */
+    bool setHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value);
+
+    /** Ends a hold with the slot's new unit, as setSlotType does; nothing,
+        and false, once a restore has ended the hold. Not for the audio thread. */
+    bool setHeldSlotType (int rack, int slot, int hold, FXType type, bool changed);
     FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
     double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
     bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept
@@ -139,6 +150,10 @@ private:
         host that needs telling, see the definition. */
     void tellHostOfRestoredValues();
 
+
+    /** The unit's buffers made, then its type written; with a hold, only
+        while that hold stands (false, and nothing made, once it has ended). */
+    bool selectSlotType (int rack, int slot, FXType type, bool changed, std::optional<int> hold);
 
     /** Every selected unit has its buffers (selection lock held). */
     void makeSelectedBuffers();

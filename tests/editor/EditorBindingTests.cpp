@@ -194,8 +194,9 @@ TEST (EditorBindings, SliderDragIsOneGesture)
 
 TEST (EditorBindings, ChoosingAUnitWritesTypeAndSevenParametersEachInItsOwnGesture)
 {
+    // The slot was bypassed: the new unit runs, and its bypass is written off with its values.
     BindingFixture f;
-    setParameter (f.processor, ParameterLayout::slotBypass (2, 3), 0.0f);
+    setParameter (f.processor, ParameterLayout::slotBypass (2, 3), 1.0f);
     f.tick();
     f.host.clear();
 
@@ -215,10 +216,10 @@ TEST (EditorBindings, ChoosingAUnitWritesTypeAndSevenParametersEachInItsOwnGestu
         expected.insert (expected.end(), { beginOf (index), valueOf (index, v), endOf (index) });
     }
 
-    // The bypass as the slot shows it, then the new unit's "not bypassed" in a gesture of its own.
-    expected.insert (expected.end(), { beginOf (93), valueOf (93, 0.0f), endOf (93) });
     expected.insert (expected.end(), { beginOf (93), valueOf (93, 0.0f), endOf (93) });
     EXPECT_EQ (f.host.events, expected);
+    EXPECT_EQ (getParameter (f.processor, ParameterLayout::slotBypass (2, 3)), 0.0f);
+    EXPECT_FALSE (slot.isBypassed());
 }
 
 TEST (EditorBindings, SwappingTwoSlotsSwapsTypesAndValues)

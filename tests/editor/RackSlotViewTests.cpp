@@ -57,15 +57,13 @@ TEST (RackSlotView, ChoosingAUnitReportsInOrderToEveryListenerLastAddedFirst)
     EXPECT_EQ (slot.getUnitType(), fxFlanger);
     ASSERT_NE (slot.getUnitView(), nullptr);
     EXPECT_EQ (slot.getUnitView()->getUnitType(), fxFlanger);
-    EXPECT_EQ (log, juce::StringArray ({ "second unit 4", "first unit 4",
-                                         "second begin 6", "first begin 6",
-                                         "second value 6 0", "first value 6 0",
-                                         "second end 6", "first end 6" }));
+    EXPECT_EQ (log, juce::StringArray ({ "second unit 4", "first unit 4" }));
 
-    // The switch follows only with the next host value.
-    EXPECT_TRUE (slot.isBypassed());
-    slot.setParameterValue (FXRackSlotView::bypassIndex, 0.0f);
+    // The new unit is shown running when its listeners hear of it: they write its bypass (off) with its values.
     EXPECT_FALSE (slot.isBypassed());
+    EXPECT_EQ (slot.getParameterValue (FXRackSlotView::bypassIndex), 0.0f);
+    EXPECT_EQ (slot.getBypassSwitch().getValue(), 1.0f);
+    EXPECT_FALSE (slot.getUnitView()->isBypassed());
 }
 
 TEST (RackSlotView, ChoosingTheShownUnitChangesNothing)

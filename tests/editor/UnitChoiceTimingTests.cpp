@@ -6,15 +6,18 @@
     values one after another; a block that runs between any two of those
     writes must not run a unit with values that are not its own. A block is
     forced between every two writes (from the parameters' listeners and the
-    slot table's write hook) and the peak after the switch is compared with
-    the same switch made without them.
+    slot table's write hook) and the peak and largest step after the switch
+    are compared with the same switch made without them. A host restore
+    forced between them wins whole: no unit runs on another's values.
 */
 
 #include "EditorTestsFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,7 +89,41 @@ namespace
             processor.processBlock (buffer, midi);
 
             if (recording)
+            {
                 peak = juce::jmax (peak, buffer.getMagnitude (0, blockFrames));
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockFrames; ++i)
+                    {
+                        const float y = buffer.getSample (ch, i);
+
+                        if (recordedBlocks > 0 || i > 0)
+                            step = juce::jmax (step, std::abs (y - last[ch]));
+
+                        last[ch] = y;
+                    }
+
+                ++recordedBlocks;
+            }
+
+            // The slot's unit as this block ran it.
+            const auto& postRack = processor.getRack (rack);
+            auto* unit = postRack.getCurrentUnit (0);
+
+            if (postRack.getUnitType (0) == watchedType && unit->isBypassed())
+                ++watchedTypeBypassed;
+
+            if (ownValues != nullptr)
+            {
+                const auto& own = (*ownValues)[(size_t) postRack.getUnitType (0)];
+
+                for (int p = 0; p < unit->getNumParameters(); ++p)
+                    if (unit->getParameter (p) != own[(size_t) p])
+                    {
+                        ++foreignValueBlocks;
+                        break;
+                    }
+            }
         }
 
         void runBlocks (int n)
@@ -95,15 +132,15 @@ namespace
                 runBlock();
         }
 
-        /** Slot s of the rack runs type with its six values at value, not bypassed, settled. */
-        void setSlot (int s, FXType type, float value)
+        /** Slot s of the rack runs type with its six values at value, settled, bypassed or not. */
+        void setSlot (int s, FXType type, float value, bool bypassed = false)
         {
             processor.setSlotType (rack, s, type, false);
 
             for (int p = 0; p < 6; ++p)
                 setParameter (processor, PL::slotParameter (rack, s, p), value);
 
-            setParameter (processor, PL::slotBypass (rack, s), 0.0f);
+            setParameter (processor, PL::slotBypass (rack, s), bypassed ? 1.0f : 0.0f);
             editor->timerCallback();
             runBlocks (24);
         }
@@ -122,6 +159,8 @@ namespace
         float peakOf (bool forced, int blocksBefore, int blocksAfter, Change&& change)
         {
             peak = 0.0f;
+            step = 0.0f;
+            recordedBlocks = 0;
             recording = true;
             runBlocks (blocksBefore);
             forcing = forced;
@@ -142,10 +181,10 @@ namespace
             return peakOf (forced, blocksBefore, blocksAfter, change);
         }
 
-        float choose (FXType from, FXType to, float oldValue, bool forced, int blocksBefore, int blocksAfter)
+        float choose (FXType from, FXType to, float oldValue, bool forced, int blocksBefore, int blocksAfter, bool bypassed = false)
         {
             auto& chooser = editor->getRackView (rack).getSlot (0)->getUnitChooser();
-            return run (forced, blocksBefore, blocksAfter, [&] { setSlot (0, from, oldValue); },
+            return run (forced, blocksBefore, blocksAfter, [&] { setSlot (0, from, oldValue, bypassed); },
                         [&] { chooser.setSelectedId (to + 1, juce::sendNotificationSync); });
         }
 
@@ -166,12 +205,35 @@ namespace
 
         int forcedBlocks = 0;
         int heldBlocks = 0; // forced blocks that ran while a slot of the rack was held
+        float step = 0.0f;  // the largest step from one recorded frame to the next
+
+        // Blocks that ran the first slot's unit of watchedType bypassed.
+        FXType watchedType = -1;
+        int watchedTypeBypassed = 0;
+
+        // With ownValues, every unit type's values: blocks whose first slot ran on others.
+        const std::vector<std::array<float, 6>>* ownValues = nullptr;
+        int foreignValueBlocks = 0;
+
+        // A host restore of restoreState at the restoreAt-th write or gesture of a forced change.
+        juce::MemoryBlock restoreState;
+        int restoreAt = -1;
+        int changeEvents = 0;
 
     private:
         void forcedBlock()
         {
-            if (forcing)
+            if (forcing && ! restoring)
             {
+                if (changeEvents++ == restoreAt)
+                {
+                    // The restore's own writes force no block: a host holds the
+                    // callback lock around it, so no block runs in its middle.
+                    restoring = true;
+                    processor.setStateInformation (restoreState.getData(), (int) restoreState.getSize());
+                    restoring = false;
+                }
+
                 ++forcedBlocks;
 
                 for (int s = 0; s < 4; ++s)
@@ -190,7 +252,9 @@ namespace
 
         juce::int64 frame = 0;
         float peak = 0.0f;
-        bool recording = false, forcing = false, swapping = false;
+        float last[2] {};
+        int recordedBlocks = 0; // since the recording began: none, and there is no last frame yet
+        bool recording = false, forcing = false, swapping = false, restoring = false;
     };
 
     /** The forced blocks may change the peak a little, never add a burst. */
@@ -242,6 +306,93 @@ TEST (UnitChoiceTiming, ABlockBetweenTheWritesOfAChoiceRunsNoUnitWithAnotherUnit
     };
 
     EXPECT_EQ (countBursts (choose, 8), 0);
+}
+
+TEST (UnitChoiceTiming, APickIntoABypassedSlotRunsTheNewUnitFromItsFirstBlockWithoutAStep)
+{
+    // Choosing b in a slot whose unit a is bypassed: b runs, never bypassed,
+    // from the first block that has it, and steps no more than without the
+    // forced blocks.
+    TimingFixture forcedSide, plainSide;
+    int failures = 0;
+
+    for (FXType a = 1; a < numFXTypes; ++a)
+        for (FXType b = 0; b < numFXTypes; ++b)
+        {
+            if (a == b)
+                continue;
+
+            forcedSide.watchedType = b;
+            forcedSide.watchedTypeBypassed = 0;
+            const int forcedBefore = forcedSide.forcedBlocks, heldBefore = forcedSide.heldBlocks;
+            forcedSide.choose (a, b, 0.5f, true, 8, 24, true);
+            const int k = forcedSide.forcedBlocks - forcedBefore;
+            const int held = forcedSide.heldBlocks - heldBefore;
+            plainSide.choose (a, b, 0.5f, false, 8 + held, 24 + k - held, true);
+
+            if ((forcedSide.watchedTypeBypassed != 0 || ! (forcedSide.step <= 2.0f * plainSide.step + 1.0e-4f)) && ++failures <= 20)
+                ADD_FAILURE() << getFXTypeName (a) << " bypassed, then " << getFXTypeName (b) << ": " << forcedSide.watchedTypeBypassed
+                              << " blocks ran it bypassed; step " << forcedSide.step << " with the forced blocks, " << plainSide.step << " without";
+        }
+
+    EXPECT_EQ (failures, 0);
+}
+
+TEST (UnitChoiceTiming, AHostRestoreBetweenTheWritesOfAChoiceWinsWhole)
+{
+    // A Chorus at 0.3 runs; the user picks a Distortion (its defaults) while
+    // the host restores a state whose slot runs a Booster at 1.0, at every
+    // write and gesture of the choice in turn. After every block the slot's
+    // unit holds its own values; the restore, which came last, wins.
+    TimingFixture f;
+    std::vector<std::array<float, 6>> own ((size_t) numFXTypes);
+
+    const auto ownAt = [&] (FXType type, auto valueOf)
+    {
+        std::unique_ptr<FXUnit> unit (createFXUnit (type));
+        unit->initialise();
+
+        for (int p = 0; p < unit->getNumParameters(); ++p)
+        {
+            unit->setParameter (p, valueOf (*unit, p));
+            own[(size_t) type][(size_t) p] = unit->getParameter (p);
+        }
+    };
+
+    ownAt (fxChorus, [] (FXUnit&, int) { return 0.3f; });
+    ownAt (fxDistortion, [] (FXUnit& u, int p) { return u.getDefaultValue (p); });
+    ownAt (fxBooster, [] (FXUnit&, int) { return 1.0f; });
+
+    f.restart();
+    f.setSlot (0, fxBooster, 1.0f);
+    f.processor.getStateInformation (f.restoreState);
+
+    auto& slotView = *f.editor->getRackView (rack).getSlot (0);
+    int restores = 0;
+
+    for (int at = 0; at < 23; ++at)
+    {
+        f.restart();
+        f.setSlot (0, fxChorus, 0.3f);
+        f.ownValues = &own;
+        f.foreignValueBlocks = 0;
+        f.changeEvents = 0;
+        f.restoreAt = at;
+
+        f.peakOf (true, 2, 8, [&] { slotView.getUnitChooser().setSelectedId (fxDistortion + 1, juce::sendNotificationSync); });
+
+        restores += f.changeEvents > at ? 1 : 0;
+        f.ownValues = nullptr;
+        f.restoreAt = -1;
+        f.editor->timerCallback();
+
+        EXPECT_EQ (f.foreignValueBlocks, 0) << "restored at the choice's write or gesture " << at;
+        EXPECT_EQ (f.processor.getRack (rack).getUnitType (0), fxBooster) << at;
+        EXPECT_EQ (slotView.getUnitType(), fxBooster) << at;
+        EXPECT_EQ (f.editor->getNumOpenGestures(), 0) << at;
+    }
+
+    EXPECT_EQ (restores, 23);
 }
 
 TEST (UnitChoiceTiming, ABlockBetweenTheWritesOfASwapRunsNoUnitWithAnotherUnitsValues)

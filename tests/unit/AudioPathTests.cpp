@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -104,6 +105,53 @@ namespace
             out[(size_t) ch].assign (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + frames);
 
         return out;
+    }
+
+    /** A value for every unit type and parameter, each type's own. */
+    float ownValueOf (FXType type, int p)
+    {
+        return 0.02f + 0.02f * (float) type + 0.002f * (float) p;
+    }
+
+    /** What a unit of each type holds once given its own values. */
+    std::array<std::array<float, 6>, numFXTypes> ownValuesAsHeld()
+    {
+        std::array<std::array<float, 6>, numFXTypes> held {};
+
+        for (FXType type = 0; type < numFXTypes; ++type)
+        {
+            std::unique_ptr<FXUnit> unit (createFXUnit (type));
+            unit->initialise();
+
+            for (int k = 0; k < unit->getNumParameters(); ++k)
+            {
+                unit->setParameter (k, ownValueOf (type, k));
+                held[(size_t) type][(size_t) k] = unit->getParameter (k);
+            }
+        }
+
+        return held;
+    }
+
+    /** Blocks in which a slot of the rack ran its unit on values other than its own. */
+    int slotsOnForeignValues (TarvexAudioProcessor& p, int rack, const std::array<std::array<float, 6>, numFXTypes>& own)
+    {
+        int foreign = 0;
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        {
+            const FXType type = p.getRack (rack).getUnitType (slot);
+            auto* unit = p.getRack (rack).getCurrentUnit (slot);
+
+            for (int k = 0; k < unit->getNumParameters(); ++k)
+                if (unit->getParameter (k) != own[(size_t) type][(size_t) k])
+                {
+                    ++foreign;
+                    break;
+                }
+        }
+
+        return foreign;
     }
 }
 
@@ -655,20 +703,8 @@ TEST (AudioPath, ChoicesOnAnotherThreadWhileAudioRunsNeverRunAUnitOnAnotherUnits
     // does (hold, the seven values, the type) while blocks run, and after
     // every block the running unit holds its own values, as a unit of its
     // type given them keeps them.
-    const auto valueOf = [] (FXType type, int p) { return 0.02f + 0.02f * (float) type + 0.002f * (float) p; };
-    std::array<std::array<float, 6>, numFXTypes> expected {};
-
-    for (FXType type = 0; type < numFXTypes; ++type)
-    {
-        std::unique_ptr<FXUnit> unit (createFXUnit (type));
-        unit->initialise();
-
-        for (int k = 0; k < unit->getNumParameters(); ++k)
-        {
-            unit->setParameter (k, valueOf (type, k));
-            expected[(size_t) type][(size_t) k] = unit->getParameter (k);
-        }
-    }
+    const auto valueOf = ownValueOf;
+    const auto expected = ownValuesAsHeld();
     TarvexAudioProcessor p;
     prepare (p, 48000.0, 16);
     p.setSlotType (rackPre, 1, fxEmpty, false);
@@ -714,4 +750,104 @@ TEST (AudioPath, ChoicesOnAnotherThreadWhileAudioRunsNeverRunAUnitOnAnotherUnits
     choosing.join();
     EXPECT_GT (blocks, 0);
     EXPECT_EQ (mismatches, 0);
+}
+
+TEST (AudioPath, ARestoreOnTheHostsThreadDuringChoicesWinsWholeAndNoUnitRunsOnAnothersValues)
+{
+    // Three threads as in a host: the audio thread renders under the callback
+    // lock, as the plug-in wrappers do; a thread chooses units in a slot as
+    // the editor does (hold, the seven values and the type, each naming the
+    // hold); the host's thread restores states in which every slot runs a
+    // unit on its own values. After every block each unit of the rack holds
+    // its own values, whichever of the choice and the restore won.
+    const auto own = ownValuesAsHeld();
+    std::vector<juce::MemoryBlock> states (6);
+
+    for (size_t k = 0; k < states.size(); ++k)
+    {
+        TarvexAudioProcessor source;
+
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        {
+            const FXType type = (FXType) ((3 + 5 * (int) k + 7 * slot) % numFXTypes);
+            source.setSlotType (rackPre, slot, type, false);
+
+            for (int q = 0; q < 6; ++q)
+                setParameter (source, PL::slotParameter (rackPre, slot, q), ownValueOf (type, q));
+
+            setParameter (source, PL::slotBypass (rackPre, slot), 0.0f);
+        }
+
+        source.getStateInformation (states[k]);
+    }
+
+    TarvexAudioProcessor p;
+    prepare (p, 48000.0, 16);
+    p.setStateInformation (states[0].getData(), (int) states[0].getSize());
+    std::atomic<bool> done { false };
+    std::atomic<int> restores { 0 }, lostChoices { 0 };
+
+    std::thread choosing ([&]
+    {
+        juce::Random random (11);
+
+        for (int i = 0; i < 4000; ++i)
+        {
+            // Each write lets the other threads in, as the editor's host notifications do.
+            const FXType type = random.nextInt (numFXTypes);
+            const int hold = p.holdSlot (rackPre, 1);
+            bool written = true;
+
+            for (int q = 0; q <= FXRack::bypassParameter && written; ++q)
+            {
+                std::this_thread::yield();
+                written = p.setHeldSlotValue (rackPre, 1, hold, q, q < FXRack::bypassParameter ? ownValueOf (type, q) : 0.0f);
+            }
+
+            if (! (written && p.setHeldSlotType (rackPre, 1, hold, type, false)))
+                ++lostChoices;
+
+            // Blocks run on the unit chosen.
+            std::this_thread::sleep_for (std::chrono::microseconds (20));
+        }
+
+        done = true;
+    });
+
+    std::thread restoring ([&]
+    {
+        for (size_t k = 1; ! done; ++k)
+        {
+            const auto& state = states[k % states.size()];
+            p.setStateInformation (state.getData(), (int) state.getSize());
+            ++restores;
+
+            // Room for whole choices between the restores, some of which land in the middle of one.
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    });
+
+    juce::AudioBuffer<float> buffer (2, 16);
+    juce::MidiBuffer midi;
+    int foreign = 0, blocks = 0;
+
+    while (! done)
+    {
+        const juce::ScopedLock callback (p.getCallbackLock());
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        ++blocks;
+        foreign += slotsOnForeignValues (p, rackPre, own);
+    }
+
+    choosing.join();
+    restoring.join();
+
+    // Neither the choices nor the restores leave a slot held.
+    for (int slot = 0; slot < FXRack::slotCount; ++slot)
+        EXPECT_FALSE (p.getSlotTypeTable().isHeld (rackPre, slot)) << slot;
+
+    EXPECT_GT (blocks, 0);
+    EXPECT_GT (restores.load(), 0);
+    EXPECT_EQ (foreign, 0) << restores.load() << " restores, " << lostChoices.load() << " choices lost to one";
 }
