@@ -257,9 +257,8 @@ TEST_P (EditorSteps, KnobSyncUnitSlotCompactViewAndBack)
         if (hostSeesGestures)
         {
             // The slot's six parameters and its bypass are written, each
-            // write in a gesture of its own: one per unit parameter; the
-            // bypass is written with the new unit's defaults and again as
-            // "running".
+            // write in a gesture of its own: one per unit parameter and one
+            // for the bypass, written as "running" with the new unit's values.
             juce::Array<int> expected;
 
             for (int p = 0; p < 6; ++p)
