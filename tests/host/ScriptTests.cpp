@@ -191,10 +191,17 @@ namespace
             return runCommand (command);
         }
 
-        /** Holds a lock file for a few seconds, as another apt process would; returns once it is held. */
+        /**
+            Holds a lock file as another apt process would, until two seconds
+            after the first call of the fake apt-get (at most a minute), so that
+            this call meets it held however long the script took to get there;
+            returns once it is held.
+        */
         bool hold (const juce::File& lock, juce::ChildProcess& holder)
         {
-            if (! holder.start (juce::StringArray { "flock", lock.getFullPathName(), "sleep", "3" }))
+            const auto waitForApt = "for i in $(seq 1200); do [ -s \"$0\" ] && break; sleep 0.05; done; sleep 2";
+
+            if (! holder.start (juce::StringArray { "flock", lock.getFullPathName(), "bash", "-c", waitForApt, log.getFullPathName() }))
                 return false;
 
             for (int i = 0; i < 200; ++i)
