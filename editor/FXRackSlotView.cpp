@@ -60,7 +60,7 @@ void FXRackSlotView::ListLookAndFeel::drawPopupMenuItem (juce::Graphics& g, cons
     auto r = area.reduced (1);
     r.removeFromLeft (juce::jmin (5, area.getWidth() / 20));
     r.removeFromRight (juce::jmin (5, area.getWidth() / 20));
-    auto tickArea = r.removeFromLeft (juce::jmin (r.getWidth(), juce::roundToInt (r.getHeight() / 1.3f))).toFloat();
+    auto tickArea = r.removeFromLeft (juce::jmin (r.getWidth(), juce::roundToInt ((float) r.getHeight() / 1.3f))).toFloat();
     tickArea = tickArea.reduced (tickArea.getWidth() / 5.0f, 0.0f);
     g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (tickArea.getCentre()));
 }

@@ -47,7 +47,9 @@ render_sound () {
 
     for earlier in "${written[@]}"; do
         if cmp -s "$scratch" "$earlier"; then
-            echo "  (${name%.wav} sounds exactly as $(basename "$earlier"): not written again)"
+            # Without its number: the next sound written takes that number.
+            local sound="${name%.wav}"
+            echo "  (${sound#[0-9][0-9] } sounds exactly as $(basename "$earlier"): not written again)"
             return 1
         fi
     done

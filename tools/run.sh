@@ -8,18 +8,24 @@
 #
 # It installs (tools/install-deps.sh run) and builds only what that needs:
 # the three formats, the render tool and the factory presets; the tests,
-# benchmarks and other tools are tools/test.sh's.
+# benchmarks and other tools are tools/test.sh's. It builds in build/, as
+# tools/test.sh does; a build/ that tools/test.sh configured keeps its tests
+# and benchmarks. While a compile runs long it says every 30 s what is still
+# compiling. TARVEX_JOBS sets how many compiles run at once (default: the
+# number of cores).
 #
 #   bash tools/run.sh [OUTPUT_FOLDER]      (default: out/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source tools/script-support.sh
+
 bash tools/install-deps.sh run
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs="${TARVEX_JOBS:-$(nproc 2>/dev/null || echo 2)}" # parallel compiles
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_BENCHMARKS=OFF
-cmake --build build --parallel "$jobs" --target Tarvex_All tarvex_render tarvex_factory_presets
+configure_run_build build
+with_progress build cmake --build build --parallel "$jobs" --target Tarvex_All tarvex_render tarvex_factory_presets
 cmake --install build
 
 render="$PWD/build/tools/render/tarvex-render"

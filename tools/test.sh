@@ -23,11 +23,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source tools/script-support.sh
+
 jobs="${TARVEX_JOBS:-$(nproc 2>/dev/null || echo 2)}" # parallel compiles and tests
 runStart=$SECONDS
-
-# Minutes and seconds, "4:07", of a number of seconds.
-clock () { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 
 phaseStart=0
 phaseName=""
@@ -52,60 +51,6 @@ fail_phase () {
     failedPhases+=("$1")
 }
 
-# Runs a command and passes its output on. Whenever no line has come for
-# 30 s, it says what is going on: the objects still compiling (the build's
-# "Building ... object" lines whose object file has not been written since)
-# and for how long. Build folder $1 (for the object paths), then the command.
-with_progress () {
-    local dir="$1"
-    shift
-    local -A startedAt=()
-    local line rc now obj waiting list lastLine=$SECONDS
-
-    { rc=0; "$@" 2>&1 || rc=$?; echo "__tarvex_status $rc"; } | {
-        while true; do
-            if IFS= read -r -t 30 line; then
-                if [[ $line == "__tarvex_status "* ]]; then
-                    exit "${line#__tarvex_status }"
-                fi
-
-                # A build step's line may list hundreds of generated files.
-                if [[ $line =~ ^\[\ *[0-9]+%\]\  ]] && [ ${#line} -gt 300 ]; then
-                    echo "${line:0:300} ..."
-                else
-                    echo "$line"
-                fi
-
-                lastLine=$SECONDS
-
-                if [[ $line =~ Building\ (C|CXX)\ object\ ([^ ]+) ]]; then
-                    startedAt["${BASH_REMATCH[2]}"]=$EPOCHSECONDS
-                fi
-            elif [ $? -gt 128 ]; then
-                now=$EPOCHSECONDS
-                list=""
-
-                for obj in "${!startedAt[@]}"; do
-                    if [ -e "$dir/$obj" ] && [ "$(stat -c %Y "$dir/$obj")" -ge "${startedAt[$obj]}" ]; then
-                        unset "startedAt[$obj]"
-                    else
-                        list+="${list:+, }$(basename "$obj" .o) $(clock $((now - startedAt[$obj])))"
-                    fi
-                done
-
-                waiting="$(clock $((SECONDS - lastLine)))"
-                if [ -n "$list" ]; then
-                    echo "  ... still compiling: $list"
-                else
-                    echo "  ... still working (no new line for $waiting)"
-                fi
-            else
-                exit 1 # the command's output ended without its status
-            fi
-        done
-    }
-}
-
 # Runs ctest (the command given, in build folder $2) for phase label $1 and
 # keeps its output short: failures with their output, ctest's own verdict,
 # about ten progress lines instead of a line per test, and the skipped tests
@@ -117,22 +62,7 @@ ctest_phase () {
     local rc=0
 
     rm -f "$dir/Testing/Temporary/LastTest.log"
-    with_progress "$dir" "$@" | awk -v counts="$counts" '
-        function progress () { printf "  %d of %d tests run: passed %d, failed %d, skipped %d\n", done, total, passed, failed, skipped; fflush() }
-        /^ *Start +[0-9]+: / || /^Internal ctest changing into directory/ { next }
-        /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
-            split ($1, n, "/"); total = n[2]; done++
-            step = total >= 20 ? int (total / 10) : 1
-            if ($0 ~ /\*\*\*Skipped/) { skipped++ }
-            else if ($0 ~ / Passed +[0-9.]+ sec$/) { passed++ }
-            else { failed++; print; fflush() }
-            if (done % step == 0 || done == total) progress()
-            next
-        }
-        /^The following tests did not run:/ { hiding = 1; next }
-        hiding && /^\t/ { next }
-        { hiding = 0; print; fflush() }
-        END { print passed + 0, failed + 0, skipped + 0 > counts }' || rc=$?
+    with_progress "$dir" "$@" | condense_ctest_output "$counts" || rc=$?
 
     local passed=0 failed=0 skipped=0
     [ -f "$counts" ] && read -r passed failed skipped < "$counts"

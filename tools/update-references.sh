@@ -6,20 +6,23 @@
 #
 #   bash tools/update-references.sh [BUILD_FOLDER]      (default: build)
 #
-# Builds the editor tests, writes every reference anew (stale ones go), checks
-# that the new set passes, and lists what changed for review before commit.
+# Builds the editor tests (configuring the folder with the tests first when
+# it is new or tools/run.sh configured it without them, and installing the
+# test packages when they are missing: tools/install-deps.sh test), writes
+# every reference anew (stale ones go), checks that the new set passes, and
+# lists what changed for review before commit. TARVEX_JOBS sets how many
+# compiles run at once (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source tools/script-support.sh
+
 build="${1:-build}"
 refs="tests/editor/references"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs="${TARVEX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
-fi
-
-cmake --build "$build" --parallel "$jobs" --target tarvex_editor_tests
+configure_test_build "$build"
+with_progress "$build" cmake --build "$build" --parallel "$jobs" --target tarvex_editor_tests
 tests="$build/tests/tarvex_editor_tests"
 
 backup="$(mktemp -d)"

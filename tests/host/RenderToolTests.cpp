@@ -9,7 +9,15 @@
 #include "HostTestSupport.h"
 #include "PresetFiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace
 {
@@ -39,6 +47,34 @@ namespace
             fillNoise (input, 0, 1000, 0.7f, 11);
             const auto file = folder.getChildFile (name);
             EXPECT_TRUE (writeWav (file, input, 44100.0));
+            return file;
+        }
+
+        /** The input buffer as a 16- or 24-bit file in the format its extension names (WAV, AIFF or FLAC). */
+        juce::File writeInputAs (const juce::String& name, int bits = 24)
+        {
+            const auto file = folder.getChildFile (name);
+            file.deleteFile();
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+            auto stream = std::make_unique<juce::FileOutputStream> (file);
+            EXPECT_NE (format, nullptr);
+            EXPECT_TRUE (stream->openedOk());
+
+            if (format == nullptr || ! stream->openedOk())
+                return file;
+
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 44100.0, (unsigned int) input.getNumChannels(),
+                                                                                      bits, {}, 0));
+            EXPECT_NE (writer, nullptr);
+
+            if (writer != nullptr)
+            {
+                stream.release();
+                EXPECT_TRUE (writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()));
+            }
+
             return file;
         }
 
@@ -120,23 +156,7 @@ TEST_F (RenderTool, ReadsAiffAndFlacInput)
     for (const char* extension : { "aiff", "flac" })
     {
         SCOPED_TRACE (extension);
-        const auto in = folder.getChildFile (juce::String ("in.") + extension);
-
-        {
-            auto stream = std::make_unique<juce::FileOutputStream> (in);
-            ASSERT_TRUE (stream->openedOk());
-            std::unique_ptr<juce::AudioFormat> format;
-
-            if (juce::String (extension) == "aiff")
-                format = std::make_unique<juce::AiffAudioFormat>();
-            else
-                format = std::make_unique<juce::FlacAudioFormat>();
-
-            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 44100.0, 2, 24, {}, 0));
-            ASSERT_NE (writer, nullptr);
-            stream.release();
-            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()));
-        }
+        const auto in = writeInputAs (juce::String ("in.") + extension);
 
         const auto out = folder.getChildFile ("out.wav");
         juce::StringArray args (plainDelay);
@@ -281,6 +301,157 @@ TEST_F (RenderTool, ListsWhatZeroAndOneMeanAndTheDefaults)
     EXPECT_TRUE (lineOf ("pid_pre_slot_1_param_1").contains ("depends on the unit")) << lineOf ("pid_pre_slot_1_param_1");
 }
 
+TEST_F (RenderTool, AnInputCutShortIsAnError)
+{
+    // A header that promises more frames than the file holds: the readers would
+    // hand out silence for the missing part. The uncompressed files keep 1000
+    // frames and part of the next.
+    struct Case
+    {
+        const char* name;
+        int bits;
+        const char* dataChunk; // the tag the audio follows, nullptr for FLAC
+        int dataOffset;        // from the tag to the first frame
+    };
+
+    writeBurst ("unused.wav"); // the input buffer: 30000 stereo frames
+
+    for (const auto& c : { Case { "in.wav", 16, "data", 8 },
+                           Case { "in24.wav", 24, "data", 8 },
+                           Case { "in.aiff", 16, "SSND", 16 },
+                           Case { "in.flac", 16, nullptr, 0 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto in = writeInputAs (c.name, c.bits);
+        const auto out = folder.getChildFile ("out.wav");
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (in.loadFileAsData (bytes));
+
+        size_t keep = bytes.getSize() / 2;
+        juce::String holds = "the file holds ";
+
+        if (c.dataChunk != nullptr)
+        {
+            const auto* begin = static_cast<const char*> (bytes.getData());
+            const auto* tag = std::search (begin, begin + bytes.getSize(), c.dataChunk, c.dataChunk + 4);
+            ASSERT_NE (tag, begin + bytes.getSize());
+            keep = (size_t) (tag - begin) + (size_t) c.dataOffset + (size_t) (1000 * 2 * c.bits / 8) + 1;
+            holds << "0.02 s (1000 frames)";
+        }
+
+        ASSERT_TRUE (in.replaceWithData (bytes.getData(), keep));
+        const auto before = folder.findChildFiles (juce::File::findFiles, false);
+
+        const auto run = runRender ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("the input " + in.getFullPathName() + " is cut short: its header promises 0.68 s (30000 frames), " + holds))
+            << run.output;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false), before);
+    }
+}
+
+TEST_F (RenderTool, AStoppedRenderLeavesNothing)
+{
+    const auto in = writeBurst ("in.wav");
+    const auto out = folder.getChildFile ("out.wav");
+
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+    {
+        SCOPED_TRACE (strsignal (signalNumber));
+
+        // An hour of tail in small blocks: far longer than the test waits. The
+        // signals start at their defaults, whatever the test was started with.
+        std::vector<std::string> args { TARVEX_RENDER_TOOL, "--quiet", "--block", "16", "--tail", "3600",
+                                        in.getFullPathName().toStdString(), out.getFullPathName().toStdString() };
+        std::vector<char*> argv;
+
+        for (auto& a : args)
+            argv.push_back (a.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        sigset_t defaults;
+        sigemptyset (&defaults);
+        sigaddset (&defaults, SIGINT);
+        sigaddset (&defaults, SIGTERM);
+        sigaddset (&defaults, SIGHUP);
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawnattr_init (&attributes);
+        posix_spawnattr_setsigdefault (&attributes, &defaults);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        pid_t pid = 0;
+        const int spawned = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        posix_spawnattr_destroy (&attributes);
+        ASSERT_EQ (spawned, 0);
+
+        // Under way once its temporary file holds some audio.
+        bool writing = false;
+
+        for (int i = 0; i < 3000 && ! writing; ++i)
+        {
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*"))
+                writing = writing || f.getSize() > 65536;
+
+            if (! writing)
+                juce::Thread::sleep (10);
+        }
+
+        EXPECT_TRUE (writing);
+        kill (pid, signalNumber);
+
+        int status = 0;
+        ASSERT_EQ (waitpid (pid, &status, 0), pid);
+
+        // Ended by the signal, as the shell reports it: 128 + its number.
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signalNumber) << "wait status " << status;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false), juce::Array<juce::File> { in });
+    }
+}
+
+TEST_F (RenderTool, WritesAnOutputOfTheLongestName)
+{
+    // 255 bytes, the most a file name may have here: the temporary file beside it has a short name of its own.
+    const auto in = writeBurst ("in.wav");
+    const auto out = folder.getChildFile (juce::String::repeatedString ("a", 251) + ".wav");
+
+    const auto run = runRender ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 2);
+    EXPECT_TRUE (out.existsAsFile());
+}
+
+TEST_F (RenderTool, SaysWhereThePresetsComeFrom)
+{
+    const auto in = writeBurst ("in.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    const auto root = PresetFiles::getRootFolder();
+    const juce::String none = "no presets are installed in " + root.getFullPathName()
+                              + "; tools/run.sh installs the factory presets there (or its install step alone: cmake --install build)";
+
+    const auto listed = runRender ({ "--list-presets" });
+    EXPECT_EQ (listed.exitCode, 0);
+    EXPECT_EQ (listed.output, "N" + none.substring (1) + "\n");
+
+    const auto unknown = runRender ({ "--preset", "Basic/4th", in.getFullPathName(), out.getFullPathName() });
+    EXPECT_EQ (unknown.exitCode, 2);
+    EXPECT_TRUE (unknown.output.contains ("unknown preset \"Basic/4th\": " + none)) << unknown.output;
+
+    // With the factory presets installed, a name that is not among them.
+    ASSERT_TRUE (juce::File (TARVEX_FACTORY_PRESET_DIR).copyDirectoryTo (root.getChildFile ("Factory Presets")));
+    const auto other = runRender ({ "--preset", "Basic/No Such Preset", in.getFullPathName(), out.getFullPathName() });
+    EXPECT_EQ (other.exitCode, 2);
+    EXPECT_TRUE (other.output.contains ("unknown preset \"Basic/No Such Preset\": see --list-presets")) << other.output;
+    EXPECT_FALSE (out.exists());
+
+    root.deleteRecursively();
+}
+
 //==============================================================================
 struct BadInput
 {
@@ -350,6 +521,9 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "OutputNotWav", { "IN", "DIR/out.flac" }, 2, "must be a .wav file" },
         BadInput { "OutputFolderMissing", { "IN", "DIR/nowhere/out.wav" }, 1, "does not exist" },
         BadInput { "MissingPlugin", { "--plugin", "DIR/None.vst3", "IN", "OUT" }, 1, "does not exist" },
+        BadInput { "OutputNotWritable", { "IN", "/proc/out.wav" }, 1, "cannot write /proc/out.wav" },
+        BadInput { "BitsBelowRange", { "--bits", "8", "IN", "OUT" }, 2, "--bits 8: expected 16, 24 or 32" },
+        BadInput { "BitsWithinRange", { "--bits", "20", "IN", "OUT" }, 2, "--bits 20: expected 16, 24 or 32" },
         BadInput { "BadBpm", { "--bpm", "0", "IN", "OUT" }, 2, "--bpm" },
         BadInput { "NegativeTail", { "--tail", "-1", "IN", "OUT" }, 2, "--tail" },
         BadInput { "NoOutput", { "IN" }, 2, "expected exactly two files" },

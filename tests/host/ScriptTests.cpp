@@ -3,7 +3,9 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
     The shell scripts a new user runs first: the demo render that tools/run.sh
-    ends with, and the package install step, run with a fake apt on PATH.
+    ends with, the package install step, run with a fake apt on PATH, and the
+    steps that tools/run.sh, tools/test.sh and tools/update-references.sh
+    share (tools/script-support.sh).
 */
 
 #include "HostTestSupport.h"
@@ -55,6 +57,7 @@ TEST (DemoScript, KeepsOtherFilesAndRendersEachSoundOnce)
                                       TARVEX_BUILT_VST3, folder.getFullPathName() };
 
     juce::StringArray firstNames;
+    const juce::String digits ("0123456789");
 
     for (int round = 0; round < 2; ++round) // a second run replaces the demo's files, and only those
     {
@@ -93,6 +96,21 @@ TEST (DemoScript, KeepsOtherFilesAndRendersEachSoundOnce)
         for (size_t i = 0; i < rendered.size(); ++i)
             for (size_t j = i + 1; j < rendered.size(); ++j)
                 EXPECT_NE (rendered[i], rendered[j]) << names[(int) i] << " and " << names[(int) j];
+
+        // The listing numbers the sounds in order, each number once, also where a sound is left out.
+        int expectedNumber = 0;
+
+        for (auto line : juce::StringArray::fromLines (run.output))
+        {
+            line = line.trimStart().trimCharactersAtStart ("(");
+
+            if (line.length() > 2 && line.substring (0, 2).containsOnly (digits) && line[2] == ' ')
+            {
+                EXPECT_EQ (line.substring (0, 2).getIntValue(), expectedNumber++) << run.output;
+            }
+        }
+
+        EXPECT_EQ (expectedNumber, names.size()) << run.output;
 
         if (round == 0)
             firstNames = names;
@@ -173,10 +191,17 @@ namespace
             return runCommand (command);
         }
 
-        /** Holds a lock file for a few seconds, as another apt process would; returns once it is held. */
+        /**
+            Holds a lock file as another apt process would, until two seconds
+            after the first call of the fake apt-get (at most a minute), so that
+            this call meets it held however long the script took to get there;
+            returns once it is held.
+        */
         bool hold (const juce::File& lock, juce::ChildProcess& holder)
         {
-            if (! holder.start (juce::StringArray { "flock", lock.getFullPathName(), "sleep", "3" }))
+            const auto waitForApt = "for i in $(seq 1200); do [ -s \"$0\" ] && break; sleep 0.05; done; sleep 2";
+
+            if (! holder.start (juce::StringArray { "flock", lock.getFullPathName(), "bash", "-c", waitForApt, log.getFullPathName() }))
                 return false;
 
             for (int i = 0; i < 200; ++i)
@@ -298,4 +323,149 @@ TEST (InstallDeps, AnUnknownSetIsRefused)
     EXPECT_EQ (run.exitCode, 2) << run.output;
     EXPECT_TRUE (run.output.contains ("usage: install-deps.sh [run|test]")) << run.output;
     EXPECT_TRUE (apt.loggedCalls().isEmpty());
+}
+
+//==============================================================================
+namespace
+{
+    /** Runs bash commands in the source tree with tools/script-support.sh sourced; "$1"... are the arguments. */
+    CommandRun runScriptSupport (const juce::String& commands, const juce::StringArray& arguments = {},
+                                 const juce::StringArray& environment = {})
+    {
+        juce::StringArray command { "env" };
+        command.addArray (environment);
+        command.addArray ({ "bash", "-c", "set -euo pipefail; cd \"$0\"; source tools/script-support.sh; " + commands, TARVEX_SOURCE_DIR });
+        command.addArray (arguments);
+        return runCommand (command);
+    }
+
+    /** The lines of a run, each after the time it arrived at ("1718000000.123456 text"), as (seconds, text). */
+    std::vector<std::pair<double, juce::String>> timedLines (const CommandRun& run)
+    {
+        std::vector<std::pair<double, juce::String>> lines;
+
+        for (const auto& line : juce::StringArray::fromLines (run.output.trimEnd()))
+            lines.emplace_back (line.upToFirstOccurrenceOf (" ", false, false).getDoubleValue(),
+                                line.fromFirstOccurrenceOf (" ", false, false));
+
+        return lines;
+    }
+}
+
+TEST (ScriptSupport, APhasesLinesArriveAsTheyAreMade)
+{
+    // A test phase's pipeline (tools/test.sh's ctest_phase), fed a line, then
+    // two seconds later a test's result; each line is stamped as it comes out.
+    const auto counts = freshFolder ("ctest").getChildFile ("counts");
+    const auto run = runScriptSupport ("with_progress . bash -c 'echo \"Test project /somewhere\"; sleep 2; "
+                                       "echo \"1/1 Test #1: Some.Test ......   Passed    0.01 sec\"' "
+                                       "| condense_ctest_output \"$1\" "
+                                       "| while IFS= read -r line; do echo \"$EPOCHREALTIME $line\"; done",
+                                       { counts.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = timedLines (run);
+    ASSERT_EQ (lines.size(), 2u) << run.output;
+    EXPECT_EQ (lines[0].second, "Test project /somewhere");
+    EXPECT_EQ (lines[1].second, "  1 of 1 tests run: passed 1, failed 0, skipped 0");
+    EXPECT_GT (lines[1].first - lines[0].first, 1.5) << run.output;
+    EXPECT_EQ (counts.loadFileAsString().trim(), "1 0 0");
+}
+
+TEST (ScriptSupport, CondensesCtestsOutput)
+{
+    // Start lines and the list of skipped tests go, a failure stays with its
+    // output, the passed and skipped tests are counted in a few progress lines.
+    const auto folder = freshFolder ("ctest");
+    const auto input = folder.getChildFile ("ctest.txt");
+    const auto counts = folder.getChildFile ("counts");
+    juce::String ctest;
+
+    ctest << "Test project /somewhere\n";
+
+    for (int i = 1; i <= 20; ++i)
+    {
+        ctest << "      Start " << i << ": T" << i << "\n";
+        const auto result = i == 7 ? juce::String ("***Failed    0.02 sec")
+                                   : i % 5 == 0 ? juce::String ("   ***Skipped   0.00 sec")
+                                                : juce::String ("   Passed    0.01 sec");
+        ctest << juce::String (i).paddedLeft (' ', 2) << "/20 Test #" << i << ": T" << i << " ......" << result << "\n";
+
+        if (i == 7)
+            ctest << "why it failed\n";
+    }
+
+    ctest << "\n95% tests passed, 1 tests failed out of 20\n\n"
+          << "The following tests did not run:\n\t  5 - T5 (Skipped)\n\t 10 - T10 (Skipped)\n"
+          << "\nThe following tests FAILED:\n\t  7 - T7 (Failed)\nErrors while running CTest\n";
+    ASSERT_TRUE (input.replaceWithText (ctest, false, false, "\n"));
+
+    const auto run = runScriptSupport ("condense_ctest_output \"$2\" < \"$1\"", { input.getFullPathName(), counts.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::StringArray expected;
+    expected.add ("Test project /somewhere");
+
+    for (int i = 1; i <= 20; ++i)
+    {
+        if (i == 7)
+            expected.addArray ({ " 7/20 Test #7: T7 ......***Failed    0.02 sec", "why it failed" });
+
+        if (i % 2 == 0)
+            expected.add ("  " + juce::String (i) + " of 20 tests run: passed " + juce::String (i - i / 5 - (i >= 7 ? 1 : 0))
+                          + ", failed " + juce::String (i >= 7 ? 1 : 0) + ", skipped " + juce::String (i / 5));
+    }
+
+    expected.addArray ({ "", "95% tests passed, 1 tests failed out of 20", "", "", "The following tests FAILED:", "\t  7 - T7 (Failed)",
+                         "Errors while running CTest" });
+
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (counts.loadFileAsString().trim(), "15 1 4");
+}
+
+TEST (ScriptSupport, RunAndUpdateReferencesConfigureInEitherOrder)
+{
+    // tools/run.sh's configure step, then tools/update-references.sh's, then
+    // run.sh's again, in a build folder of their own. The test packages count
+    // as installed (the fake apt); the targets are those the README names.
+    FakeApt apt;
+    const auto build = freshFolder ("build");
+
+    auto configure = [&] (const char* step)
+    {
+        return runScriptSupport (juce::String (step) + " \"$1\" > \"$1/configure.log\" 2>&1 || { cat \"$1/configure.log\"; exit 1; }; "
+                                                       "cmake --build \"$1\" --target help",
+                                 { build.getFullPathName() },
+                                 { "PATH=" + apt.bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}) });
+    };
+
+    auto hasTarget = [] (const CommandRun& run, const char* target)
+    {
+        return run.output.contains (juce::String ("... ") + target + "\n");
+    };
+
+    const auto afterRun = configure ("configure_run_build");
+    ASSERT_EQ (afterRun.exitCode, 0) << afterRun.output;
+
+    // What run.sh builds, and the other tools of a plain "cmake --build".
+    for (const char* target : { "Tarvex_All", "tarvex_render", "tarvex_factory_presets", "tarvex_sheets", "tarvex_editorshots",
+                                "tarvex_editorbench", "tarvex_pmshots" })
+        EXPECT_TRUE (hasTarget (afterRun, target)) << target;
+
+    // A new folder leaves the tests and benchmarks out: their packages are not run.sh's.
+    for (const char* target : { "tarvex_editor_tests", "tarvex_bench", "tarvex_membench", "tarvex_peerbench" })
+        EXPECT_FALSE (hasTarget (afterRun, target)) << target;
+
+    const auto afterUpdate = configure ("configure_test_build");
+    ASSERT_EQ (afterUpdate.exitCode, 0) << afterUpdate.output;
+    EXPECT_TRUE (hasTarget (afterUpdate, "tarvex_editor_tests"));
+    EXPECT_TRUE (apt.loggedCalls().isEmpty()) << apt.loggedCalls().joinIntoString ("\n");
+
+    // run.sh keeps the tests that another command configured.
+    const auto runAgain = configure ("configure_run_build");
+    ASSERT_EQ (runAgain.exitCode, 0) << runAgain.output;
+    EXPECT_TRUE (hasTarget (runAgain, "tarvex_editor_tests"));
+    EXPECT_TRUE (hasTarget (runAgain, "tarvex_render"));
+
+    build.deleteRecursively();
 }

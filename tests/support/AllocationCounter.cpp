@@ -26,7 +26,8 @@ namespace
     thread_local AllocationCounter::ModuleScope* activeModuleScope = nullptr;
     thread_local bool readingCallStack = false;
 
-    TARVEX_ALLOCATION_HOOK inline void noteAllocation() noexcept
+    // Unused where the sanitizers own malloc (the replacements below are left out).
+    [[maybe_unused]] TARVEX_ALLOCATION_HOOK inline void noteAllocation() noexcept
     {
         if (activeScopes > 0)
             ++allocations;

@@ -9,6 +9,8 @@
 
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "InputLength.h"
+#include "OutputFile.h"
 #include "PresetFiles.h"
 #include "RenderOptions.h"
 #include "TarvexHostState.h"
@@ -78,60 +80,12 @@ namespace
 
         if (! folder.hasWriteAccess())
         {
-            error = "the folder " + folder.getFullPathName() + " cannot be written";
+            error = "cannot write " + output.getFullPathName() + " (its folder cannot be written)";
             return false;
         }
 
         return true;
     }
-
-    /**
-        Writes audio to a temporary file beside the output that replaces the
-        output only when everything went well.
-    */
-    class OutputFile
-    {
-    public:
-        OutputFile (const juce::File& target) : temporary (target, juce::TemporaryFile::useHiddenFile) {}
-
-        bool open (double sampleRate, int numChannels, int bits, juce::String& error)
-        {
-            auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-
-            if (! stream->openedOk())
-            {
-                error = "cannot write " + temporary.getFile().getFullPathName();
-                return false;
-            }
-
-            juce::WavAudioFormat wav;
-            writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
-
-            if (writer == nullptr)
-            {
-                error = "cannot write a " + juce::String (bits) + "-bit WAV file at " + juce::String (sampleRate) + " Hz";
-                return false;
-            }
-
-            stream.release(); // the writer owns it now
-            return true;
-        }
-
-        bool write (const juce::AudioBuffer<float>& buffer, int numFrames)
-        {
-            return writer->writeFromAudioSampleBuffer (buffer, 0, numFrames);
-        }
-
-        bool commit()
-        {
-            writer.reset(); // flushes and closes the file
-            return temporary.overwriteTargetFileWithTemporary();
-        }
-
-    private:
-        juce::TemporaryFile temporary; // deleted unless committed
-        std::unique_ptr<juce::AudioFormatWriter> writer;
-    };
 
     /** A progress bar on stderr, when that is a terminal. */
     class ProgressBar
@@ -190,11 +144,18 @@ namespace
         if (! out.open (options.demoSampleRate, demo.getNumChannels(), options.bitsPerSample, error))
             return fail (exitFailed, error);
 
-        if (! out.write (demo, demo.getNumSamples()) || ! out.commit())
-            return fail (exitFailed, "writing " + options.output.getFullPathName() + " failed");
+        if (! out.write (demo, demo.getNumSamples(), error) || ! out.commit (error))
+            return fail (exitFailed, error);
 
         std::cout << options.output.getFullPathName() << "\n";
         return 0;
+    }
+
+    /** Where the presets come from, for a machine that has none. */
+    juce::String noPresetsInstalled()
+    {
+        return "no presets are installed in " + PresetFiles::getRootFolder().getFullPathName()
+               + "; tools/run.sh installs the factory presets there (or its install step alone: cmake --install build)";
     }
 
     int listPresets()
@@ -206,7 +167,8 @@ namespace
 
         if (presets.isEmpty())
         {
-            std::cerr << "No presets found in " << PresetFiles::getRootFolder().getFullPathName() << "\n";
+            const auto message = noPresetsInstalled();
+            std::cerr << message.substring (0, 1).toUpperCase() << message.substring (1) << "\n";
         }
 
         return 0;
@@ -314,12 +276,17 @@ namespace
         return 0;
     }
 
+    /** A length of audio: "3.00 s (132300 frames)". */
+    juce::String describeLength (int64_t frames, double sampleRate)
+    {
+        return juce::String ((double) frames / sampleRate, 2) + " s (" + juce::String (frames) + (frames == 1 ? " frame)" : " frames)");
+    }
+
     /** The line a finished render ends with: what was written, how long, at what rate, in what format. */
     juce::String describeWritten (const juce::File& output, int64_t frames, double sampleRate, int bits)
     {
-        return "Wrote " + output.getFullPathName() + ": " + juce::String ((double) frames / sampleRate, 2) + " s ("
-               + juce::String (frames) + " frames) at " + plainNumber (sampleRate, 2) + " Hz, stereo WAV, "
-               + juce::String (bits) + (bits == 32 ? "-bit float" : "-bit integer");
+        return "Wrote " + output.getFullPathName() + ": " + describeLength (frames, sampleRate) + " at "
+               + plainNumber (sampleRate, 2) + " Hz, stereo WAV, " + juce::String (bits) + (bits == 32 ? "-bit float" : "-bit integer");
     }
 
     int render (const RenderOptions& options)
@@ -340,10 +307,16 @@ namespace
         if (reader->lengthInSamples <= 0)
             return fail (exitFailed, "the input " + options.input.getFullPathName() + " holds no audio (0 frames); nothing was written");
 
+        const double sampleRate = reader->sampleRate;
+        const auto held = InputLength::framesHeld (formats, options.input, *reader);
+
+        if (held < reader->lengthInSamples)
+            return fail (exitFailed, "the input " + options.input.getFullPathName() + " is cut short: its header promises "
+                                         + describeLength (reader->lengthInSamples, sampleRate) + ", the file holds "
+                                         + describeLength (held, sampleRate) + "; nothing was written");
+
         if (! checkOutput (options.output, &options.input, error))
             return fail (exitFailed, error);
-
-        const double sampleRate = reader->sampleRate;
 
         if (sampleRate < 44100.0)
             std::cerr << "tarvex-render: note: Tarvex runs sample rates below 44100 Hz as 44100 Hz, so at "
@@ -363,7 +336,8 @@ namespace
         if (options.presetPath.isNotEmpty())
         {
             if (! PresetFiles::findPreset (options.presetPath, presetEntry))
-                return fail (exitBadArguments, "unknown preset " + options.presetPath.quoted() + " (see --list-presets)");
+                return fail (exitBadArguments, "unknown preset " + options.presetPath.quoted() + ": "
+                                                   + (PresetFiles::listPresets().isEmpty() ? noPresetsInstalled() : "see --list-presets"));
 
             if (! PresetFiles::readPresetBody (presetEntry.file, presetBody, error))
                 return fail (exitFailed, error);
@@ -465,8 +439,8 @@ namespace
             tarvex->processBlock (block, midi);
             midi.clear();
 
-            if (! out.write (block, n))
-                return fail (exitFailed, "writing " + options.output.getFullPathName() + " failed");
+            if (! out.write (block, n, error))
+                return fail (exitFailed, error);
 
             playHead.advance (n);
             done += n;
@@ -476,8 +450,8 @@ namespace
         progress.finish();
         tarvex->releaseResources();
 
-        if (! out.commit())
-            return fail (exitFailed, "cannot move the rendered file to " + options.output.getFullPathName());
+        if (! out.commit (error))
+            return fail (exitFailed, error);
 
         std::cout << describeWritten (options.output, totalFrames, sampleRate, options.bitsPerSample) << "\n";
         return 0;
@@ -502,6 +476,9 @@ int main (int argc, char** argv)
         std::cout << RenderOptions::usage;
         return 0;
     }
+
+    // An interrupted render or demo leaves no temporary file behind.
+    OutputFile::removeOnSignals();
 
     // Plug-in hosting needs JUCE's message manager; this thread is its message thread.
     const juce::ScopedJuceInitialiser_GUI juceRuntime;

@@ -43,9 +43,11 @@ const char* const RenderOptions::usage =
     "  --help                  this text\n"
     "\n"
     "A finished render ends with one line: the file written, its length, sample\n"
-    "rate and format. An input of no frames is an error.\n"
-    "Exit status: 0 done, 1 a file or the plug-in failed, 2 bad arguments.\n"
-    "Nothing is written when anything fails.\n";
+    "rate and format. An input of no frames, or one cut short (a header that\n"
+    "promises more frames than the file holds), is an error.\n"
+    "Exit status: 0 done, 1 a file or the plug-in failed, 2 bad arguments;\n"
+    "stopped by a signal (Ctrl-C), 128 + its number.\n"
+    "Nothing is written when anything fails or the render is stopped.\n";
 
 namespace
 {
@@ -190,14 +192,15 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--bits")
         {
+            juce::String text;
             double bits = 0.0;
 
-            if (! takeNumber (bits, 16.0, 32.0))
+            if (! takeValue (text))
                 return false;
 
-            if (bits != 16.0 && bits != 24.0 && bits != 32.0)
+            if (! parseNumber (text, bits) || (bits != 16.0 && bits != 24.0 && bits != 32.0))
             {
-                error = "--bits: expected 16, 24 or 32";
+                error = "--bits " + text + ": expected 16, 24 or 32";
                 return false;
             }
 
