@@ -177,8 +177,22 @@ TEST_F (ClosedWindows, UnitMenuLeavesNothingDrawnBehind)
         const auto what = juce::String ("unit menu ") + unitName;
         SCOPED_TRACE (what);
 
-        Pointer::click (toScreen (L::slotChooser (rack, slot, false)));
-        const auto menuWindow = waitForOtherWindow();
+        // Under a window manager the menu now and then does not stay open
+        // (the editor step tests meet it too; it happens as often without
+        // the editor's dispatch of queued X events): the user clicks the
+        // chooser again.
+        const auto chooser = toScreen (L::slotChooser (rack, slot, false));
+        unsigned long menuWindow = 0;
+
+        for (int attempt = 0; attempt < 3 && menuWindow == 0; ++attempt)
+        {
+            if (attempt > 0)
+                std::cout << "[ note ] the unit chooser's menu did not stay open; clicking it again" << std::endl;
+
+            Pointer::click (chooser);
+            menuWindow = waitForOtherWindow();
+        }
+
         ASSERT_NE (menuWindow, 0UL) << "no pop-up menu appeared";
         const auto menu = XSession::getScreenBounds (menuWindow);
 
@@ -186,8 +200,15 @@ TEST_F (ClosedWindows, UnitMenuLeavesNothingDrawnBehind)
         ASSERT_FALSE (row.isOrigin()) << "the pop-up menu " << menu.toString() << " does not hold " << numFXTypes << " rows";
 
         const auto whileOpen = XSession::capture (editorArea);
+        const auto closed = [&] { return XSession::pumpUntil ([&] { return ! XSession::isViewable (menuWindow); }, 1500); };
         Pointer::click (row);
-        ASSERT_TRUE (XSession::pumpUntil ([&] { return ! XSession::isViewable (menuWindow); }, 2000)) << "the menu did not close";
+
+        if (! closed())
+        {
+            std::cout << "[ note ] the menu did not take the click on its row; clicking it again" << std::endl;
+            Pointer::click (row);
+            ASSERT_TRUE (closed()) << "the menu did not close";
+        }
 
         expectNothingLeftOf (what, menu, whileOpen, slotArea);
     }
@@ -199,8 +220,14 @@ TEST_F (ClosedWindows, UnitMenuLeavesNothingDrawnBehind)
 // arrive, so each dialogue is opened and closed three times.
 TEST_F (ClosedWindows, FileDialoguesLeaveNothingDrawnBehind)
 {
+    // The panel opens over a plate that darkens the editor beside it.
+    const auto plate = juce::Rectangle<int> (60, 60).withCentre (toScreen (L::Panel::outside()));
+    const auto undimmed = XSession::capture (plate);
+    const auto dimmed = [&] { return countDifferentPixels (XSession::capture (plate), undimmed, undimmed.getBounds(), {}) > 60 * 60 / 2; };
     Pointer::click (toScreen (L::captionCentre (false)));
-    XSession::pump (300);
+    ASSERT_TRUE (XSession::pumpUntil (dimmed, 5000)) << "the preset panel did not open";
+
+    XSession::pump (200);
 
     for (int round = 0; round < 6; ++round)
     {
@@ -208,8 +235,18 @@ TEST_F (ClosedWindows, FileDialoguesLeaveNothingDrawnBehind)
         const auto what = juce::String (forExport ? "Export dialogue " : "Import dialogue ") + juce::String (round / 2 + 1);
         SCOPED_TRACE (what);
 
-        Pointer::click (toScreen (forExport ? L::Panel::exportButton() : L::Panel::importButton()));
-        const auto dialogue = waitForOtherWindow();
+        // A click the button misses now and then is made once more.
+        unsigned long dialogue = 0;
+
+        for (int attempt = 0; attempt < 2 && dialogue == 0; ++attempt)
+        {
+            if (attempt > 0)
+                std::cout << "[ note ] no " << what << " appeared; clicking its button again" << std::endl;
+
+            Pointer::click (toScreen (forExport ? L::Panel::exportButton() : L::Panel::importButton()));
+            dialogue = waitForOtherWindow();
+        }
+
         ASSERT_NE (dialogue, 0UL) << "no file dialogue appeared";
 
         XSession::pump (300); // its file list fills in
