@@ -18,12 +18,15 @@
     some later event arrives, so the closed window stays on the screen until
     the pointer moves.
 
-    Every window that JUCE closes makes its Desktop call the focus listeners
-    soon after, from the message loop. This one then hands whatever Xlib has
-    queued to JUCE's own handler of the connection, as the run loop would had
-    the socket been readable. It reads nothing from the socket that JUCE would
-    not, sends nothing, and never touches another program's (a host's) X
-    connection. Without an X display it does nothing.
+    Every window that JUCE closes (the unit menus, the file dialogues and
+    the windows inside them, the Standalone's own) makes its Desktop call the
+    focus listeners soon after, from the message loop, as does every change
+    of the keyboard focus. This one then hands whatever Xlib has queued to
+    JUCE's own handler of the connection, as the run loop would had the
+    socket been readable; with nothing queued it returns at once. It reads
+    nothing from the socket that JUCE would not, sends nothing, and never
+    touches another program's (a host's) X connection. Without an X display
+    it does nothing.
 
     One per editor; message thread only.
 */
@@ -33,11 +36,11 @@ public:
     QueuedXEventDispatcher();
     ~QueuedXEventDispatcher() override;
 
-    /** Dispatches the events that Xlib holds for JUCE's X connection, if any. */
-    static void dispatchQueuedEvents();
-
 private:
     void globalFocusChanged (juce::Component*) override;
+
+    /** Dispatches the events that Xlib holds for JUCE's X connection, if any. */
+    static void dispatchQueuedEvents();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QueuedXEventDispatcher)
 };
