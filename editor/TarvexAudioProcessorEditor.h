@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FXRackView.h"
+#include "QueuedXEventDispatcher.h"
 
 #include <presets/manager/PresetManagerController.h>
 #include <processor/TarvexAudioProcessor.h>
@@ -204,6 +205,7 @@ private:
     PresetManagerController presetController;
 
     std::array<bool, ParameterLayout::numParameters> gestureOpen {};
+    QueuedXEventDispatcher queuedXEvents; // what a closed menu or dialogue covered is drawn at once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvexAudioProcessorEditor)
 };

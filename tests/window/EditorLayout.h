@@ -50,6 +50,19 @@ namespace EditorLayout
         return rackOrigin (rack, compact) + P (slot * slotPitch + 20, 30);
     }
 
+    /** The centre of row 'item' of a pop-up menu (its area, on the screen)
+        that lists 'numItems' equal rows between equal borders: the row
+        height is the one that leaves a border of at most 8 pixels. The
+        origin when no row height fits. */
+    inline P menuRowCentre (juce::Rectangle<int> menu, int item, int numItems)
+    {
+        for (int h = 40; h >= 10; --h)
+            if (const int rest = menu.getHeight() - numItems * h; rest >= 0 && rest <= 16)
+                return { menu.getCentreX(), menu.getY() + rest / 2 + item * h + h / 2 };
+
+        return {};
+    }
+
     // The compact view's rack stepper (987, 49, 25 x 142): a 19 pixel button at each end.
     inline P stepperBack() { return centre (987, 49, 25, 19); }
     inline P stepperForward() { return centre (987, 49 + 142 - 19, 25, 19); }
@@ -73,6 +86,12 @@ namespace EditorLayout
         // The button row at (23, 20) in the panel, 24 high: Save 53 wide at
         // its left, Save As 72 wide 8 pixels further.
         inline P saveAsButton() { return P (x, y) + centre (23 + 53 + 8, 20, 72, 24); }
+
+        // At the row's right end (it is the panel less 45 pixels wide):
+        // Export 68 wide, Import 60 wide 8 pixels left of it.
+        constexpr int buttonRowRight = 23 + width - 45;
+        inline P exportButton() { return P (x, y) + centre (buttonRowRight - 68, 20, 68, 24); }
+        inline P importButton() { return P (x, y) + centre (buttonRowRight - 68 - 8 - 60, 20, 60, 24); }
 
         // The lists: categories at (19, 71), presets at (0.4 (w - 32) + 36, 71),
         // as wide as their viewports less the 8 pixel scroll bar.

@@ -150,22 +150,11 @@ namespace
 
             ASSERT_FALSE (menu.isEmpty()) << "no pop-up menu appeared";
 
-            // Row height: the one that leaves a small, even border (at most 8 pixels) around the rows.
-            int rowHeight = 0;
+            const auto row = L::menuRowCentre (menu, itemIndex, numItems);
+            ASSERT_FALSE (row.isOrigin()) << "the pop-up menu " << menu.toString() << " does not hold " << numItems << " rows";
 
-            for (int h = 40; h >= 10 && rowHeight == 0; --h)
-            {
-                const int rest = menu.getHeight() - numItems * h;
-
-                if (rest >= 0 && rest <= 16)
-                    rowHeight = h;
-            }
-
-            ASSERT_GT (rowHeight, 0) << "the pop-up menu " << menu.toString() << " does not hold " << numItems << " rows";
-
-            const int border = (menu.getHeight() - numItems * rowHeight) / 2;
             XSession::saveShot (XSession::capture (menu), juce::String ("editor-") + GetParam().name + "-popup");
-            Pointer::click ({ menu.getCentreX(), menu.getY() + border + itemIndex * rowHeight + rowHeight / 2 });
+            Pointer::click (row);
             XSession::pump (300);
         }
     };

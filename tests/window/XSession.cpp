@@ -313,6 +313,28 @@ bool XSession::requestClose (unsigned long window)
     return sent;
 }
 
+void XSession::redraw (juce::Rectangle<int> screenArea)
+{
+    auto* display = getDisplay();
+
+    if (display == nullptr || screenArea.isEmpty())
+        return;
+
+    // No background: showing it paints nothing; taking it away exposes what is below.
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    attributes.background_pixmap = None;
+
+    const auto window = XCreateWindow (display, DefaultRootWindow (display), screenArea.getX(), screenArea.getY(),
+                                       (unsigned int) screenArea.getWidth(), (unsigned int) screenArea.getHeight(),
+                                       0, CopyFromParent, InputOutput, nullptr, // the parent's depth and visual
+                                       CWOverrideRedirect | CWBackPixmap, &attributes);
+    XMapRaised (display, window);
+    XSync (display, False);
+    XDestroyWindow (display, window);
+    XSync (display, False);
+}
+
 juce::Image XSession::capture (juce::Rectangle<int> screenArea)
 {
     auto* display = getDisplay();

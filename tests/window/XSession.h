@@ -67,6 +67,12 @@ namespace XSession
     /** Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW). */
     bool requestClose (unsigned long window);
 
+    /** Makes every window under a screen area draw it afresh, as xrefresh
+        does: a window of the tests' own is shown over it and taken away
+        again, and the windows below get their Expose events as the X server
+        sends them, through their programs' sockets. */
+    void redraw (juce::Rectangle<int> screenArea);
+
     /** The pixels of a screen area, read from the X server. */
     juce::Image capture (juce::Rectangle<int> screenArea);
 
