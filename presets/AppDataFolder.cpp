@@ -229,30 +229,6 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (OpenFile)
     };
 
-    /** A new file of a fresh name in folder, opened for writing: created
-        exclusively and without following a link, so it is never something that
-        stood there before. -1 when none could be made. */
-    int createFreshFile (const juce::File& folder, juce::File& created)
-    {
-        for (int attempt = 0; attempt < 16; ++attempt)
-        {
-            const auto candidate = folder.getChildFile (".tarvex-saving-" + juce::Uuid().toString() + ".tmp");
-            const int fd = ::open (candidate.getFullPathName().toRawUTF8(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-
-            if (fd >= 0)
-            {
-                created = candidate;
-                return fd;
-            }
-
-            if (errno != EEXIST && errno != EINTR)
-                break;
-        }
-
-        return -1;
-    }
-
     /** Writes all of data and syncs it to disk. */
     bool writeAll (int fd, const juce::MemoryBlock& data)
     {
@@ -373,6 +349,28 @@ namespace
     }
 }
 
+int AppDataFolder::createFreshFile (const juce::File& folder, const juce::String& prefix, const juce::String& extension,
+                                    int mode, juce::File& created)
+{
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        const auto candidate = folder.getChildFile (prefix + juce::Uuid().toString() + extension);
+        const int fd = ::open (candidate.getFullPathName().toRawUTF8(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode_t) mode);
+
+        if (fd >= 0)
+        {
+            created = candidate;
+            return fd;
+        }
+
+        if (errno != EEXIST && errno != EINTR)
+            break;
+    }
+
+    return -1;
+}
+
 AppDataFolder::WriteResult AppDataFolder::writeFileSafely (const juce::File& target, const juce::MemoryBlock& data, bool mayReplace)
 {
     if (! mayReplace && isPathTaken (target))
@@ -380,7 +378,7 @@ AppDataFolder::WriteResult AppDataFolder::writeFileSafely (const juce::File& tar
 
     const auto folder = target.getParentDirectory();
     juce::File temp;
-    OpenFile file (createFreshFile (folder, temp));
+    OpenFile file (createFreshFile (folder, ".tarvex-saving-", ".tmp", 0644, temp));
 
     if (file.fd < 0)
         return WriteResult::failed;

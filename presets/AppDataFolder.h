@@ -98,6 +98,17 @@ public:
     /** True when anything stands at that path, a dangling link included. */
     static bool isPathTaken (const juce::File& path);
 
+   #if ! JUCE_WINDOWS
+    /** A new file of a fresh name in folder (prefix, a random part, then
+        extension, e.g. ".tmp"), opened for writing: created exclusively and
+        without following a link, with the given permission bits (less the
+        umask), so it is never something that stood there before. Returns its
+        descriptor and sets created; -1 with errno set when none could be made
+        (EEXIST when every name tried was taken). */
+    static int createFreshFile (const juce::File& folder, const juce::String& prefix, const juce::String& extension,
+                                int mode, juce::File& created);
+   #endif
+
 private:
     juce::File rootFolder;
     juce::File userDataFolder;

@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <utility>
 
@@ -71,6 +72,20 @@ namespace PresetTestSupport
     inline juce::File writePreset (const juce::File& folder, const juce::String& fileName, float time = 0.5f)
     {
         return writeBytes (folder.getChildFile (fileName), withHeader (makeBody ({ { 0, time } })));
+    }
+
+    /** The names of everything in a folder, hidden ones and links included
+        (dangling or not), sorted; none for a folder that does not exist. */
+    inline juce::StringArray entriesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        std::error_code error;
+
+        for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
+            names.add (juce::String (entry.path().filename().string()));
+
+        names.sort (false);
+        return names;
     }
 
     /** Every file and folder below root, as relative paths. */

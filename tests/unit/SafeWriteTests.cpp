@@ -11,6 +11,7 @@
 */
 
 #include "PresetTestSupport.h"
+#include "UnprivilegedChild.h"
 
 #include <presets/AppDataFolder.h>
 #include <presets/PresetLibrary.h>
@@ -25,7 +26,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <iostream>
 #include <linux/loop.h>
 #include <string>
@@ -246,18 +246,6 @@ namespace
         return bytes;
     }
 
-    /** The names of everything in a folder, hidden ones included, sorted. */
-    juce::StringArray entriesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names.isEmpty() ? juce::StringArray ("(empty)") : names;
-    }
-
     /** A file that someone else writes, the way a rival program would (no rename involved). */
     void writeRival (const juce::File& file, const juce::MemoryBlock& bytes)
     {
@@ -328,7 +316,6 @@ namespace
 
         auto expected = before;
         expected.add (file.getFileName());
-        expected.removeString ("(empty)");
         expected.sort (false);
 
         if (reached)
@@ -473,7 +460,7 @@ TEST (SafeWrite, AFailedWriteIntoTheNewNameRemovesItAgain)
 
     ASSERT_TRUE (limited);
     EXPECT_EQ (result, SaveResult::failed);
-    EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "(empty)");
+    EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "");
     EXPECT_FALSE (library.getCurrentPreset().isValid);
 }
 
@@ -538,62 +525,27 @@ TEST (SafeWrite, AFolderThatCannotBeReadIsSyncedWithItsFileSystem)
     ASSERT_EQ (chmod (temp.root.getFullPathName().toRawUTF8(), 0755), 0);
     const auto folder = temp.root.getChildFile ("drop");
     ASSERT_TRUE (folder.createDirectory());
-    const bool asRoot = geteuid() == 0;
-
-    if (asRoot)
-    {
-        ASSERT_EQ (chown (folder.getFullPathName().toRawUTF8(), 65534, 65534), 0);
-    }
-
     ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0333), 0);
     const auto data = withHeader (makeBody ({ { 0, 0.6f } }));
 
-    // Bits of the exit code: 1 the new name failed, 2 the overwrite failed, 4 no syncfs after each, 8 rights not dropped.
-    auto check = [&]
+    // Root reads any folder: the checks run as "nobody".
+    UnprivilegedChild::run (folder, [&] (bool unprivileged)
     {
-        int failures = 0;
+        using C = UnprivilegedChild;
+        C::check (unprivileged, "the child kept root's rights");
         ScopedScript scope;
 
         for (const bool replace : { false, true })
         {
             events.clear();
-
-            if (AppDataFolder::writeFileSafely (folder.getChildFile ("Mine.tarvexpreset"), data, replace) != WriteResult::written)
-                failures |= replace ? 2 : 1;
-
-            if (firstCall (Call::syncfs) == nullptr || firstCall (Call::syncfs)->result != 0)
-                failures |= 4;
+            C::check (AppDataFolder::writeFileSafely (folder.getChildFile ("Mine.tarvexpreset"), data, replace) == WriteResult::written,
+                      replace ? "the overwrite failed" : "the new name failed");
+            C::check (firstCall (Call::syncfs) != nullptr && firstCall (Call::syncfs)->result == 0,
+                      "the file system was not synced after the write");
         }
-
-        return failures;
-    };
-
-    int failures = 0;
-
-    if (asRoot)
-    {
-        // Root reads any folder: the check runs as "nobody".
-        const pid_t pid = fork();
-        ASSERT_GE (pid, 0);
-
-        if (pid == 0)
-        {
-            const bool dropped = setgroups (0, nullptr) == 0 && setgid (65534) == 0 && setuid (65534) == 0;
-            _exit (dropped ? check() : 8);
-        }
-
-        int status = 0;
-        ASSERT_EQ (waitpid (pid, &status, 0), pid);
-        ASSERT_TRUE (WIFEXITED (status));
-        failures = WEXITSTATUS (status);
-    }
-    else
-    {
-        failures = check();
-    }
+    });
 
     chmod (folder.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_EQ (failures, 0);
     EXPECT_TRUE (bytesOf (folder.getChildFile ("Mine.tarvexpreset")) == data);
     EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "Mine.tarvexpreset");
 }

@@ -5,13 +5,14 @@
 
 #include "OutputFile.h"
 
+#include "presets/AppDataFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -74,35 +75,18 @@ juce::String OutputFile::describeFailure (const juce::String& reason) const
 bool OutputFile::open (double sampleRate, int numChannels, int bits, juce::String& error)
 {
     // A name of its own, created exclusively: never another program's file.
-    const auto folder = target.getParentDirectory();
-    int fd = -1;
-
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        const auto candidate = folder.getChildFile (".tarvex-render-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".wav");
-        fd = ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-
-        if (fd >= 0)
-        {
-            temporary = candidate;
-
-            if (! setPendingPath (temporary))
-            {
-                ::close (fd);
-                error = describeFailure ("its path is too long");
-                return false;
-            }
-        }
-        else if (errno != EEXIST)
-        {
-            error = describeFailure (std::strerror (errno));
-            return false;
-        }
-    }
+    const int fd = AppDataFolder::createFreshFile (target.getParentDirectory(), ".tarvex-render-", ".wav", 0666, temporary);
 
     if (fd < 0)
     {
-        error = describeFailure ("no free temporary name beside it");
+        error = describeFailure (errno == EEXIST ? "no free temporary name beside it" : std::strerror (errno));
+        return false;
+    }
+
+    if (! setPendingPath (temporary))
+    {
+        ::close (fd);
+        error = describeFailure ("its path is too long");
         return false;
     }
 
