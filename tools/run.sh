@@ -7,7 +7,8 @@
 # (tools/demo.sh; it replaces only the demo's own files there).
 #
 # It installs (tools/install-deps.sh run) and builds only what that needs:
-# the three formats, the render tool and the factory presets; the tests,
+# the three formats, the render tool and the factory presets (one build goal,
+# tarvex_run, so that they compile side by side); the tests,
 # benchmarks and other tools are tools/test.sh's. It builds in build/, as
 # tools/test.sh does; a build/ that tools/test.sh configured keeps its tests
 # and benchmarks. While a compile runs long it says every 30 s what is still
@@ -25,8 +26,16 @@ bash tools/install-deps.sh run
 jobs="${TARVEX_JOBS:-$(nproc 2>/dev/null || echo 2)}" # parallel compiles
 
 configure_run_build build
-with_progress build cmake --build build --parallel "$jobs" --target Tarvex_All tarvex_render tarvex_factory_presets
-cmake --install build
+# One goal (tarvex_run: the formats, the render tool and the factory presets),
+# so that their compiles run side by side rather than one target after another.
+with_progress build cmake --build build --parallel "$jobs" --target tarvex_run
+
+# The install step names the factory presets' folder (it depends on the
+# user's XDG settings); the closing lines repeat it.
+installLog="$(mktemp)"
+trap 'rm -f "$installLog"' EXIT
+cmake --install build | tee "$installLog"
+presets="$(sed -n 's/^-- Factory presets installed to: //p' "$installLog" | tail -n 1)"
 
 render="$PWD/build/tools/render/tarvex-render"
 out="${1:-out/demo}"
@@ -40,9 +49,10 @@ standalone="$HOME/.local/bin/Tarvex"
 
 echo
 echo "Installed:"
-echo "  VST3        $HOME/.vst3/Tarvex.vst3"
-echo "  LV2         $HOME/.lv2/Tarvex.lv2"
-echo "  Standalone  $standalone"
+echo "  VST3             $HOME/.vst3/Tarvex.vst3"
+echo "  LV2              $HOME/.lv2/Tarvex.lv2"
+echo "  Standalone       $standalone"
+echo "  Factory presets  ${presets:-(named by the install step above)}"
 echo
 echo "Rendered WAV files (48 kHz, 24-bit) are in: $out"
 echo "Render your own files with: $render --help"

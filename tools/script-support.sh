@@ -13,13 +13,19 @@ with_progress () {
     local dir="$1"
     shift
     local -A startedAt=()
-    local line rc now obj waiting list lastLine=$SECONDS
+    local line rc now obj waiting list lastLine=$SECONDS partial=""
 
     { rc=0; "$@" 2>&1 || rc=$?; echo "__tarvex_status $rc"; } | {
         while true; do
             if IFS= read -r -t 30 line; then
-                if [[ $line == "__tarvex_status "* ]]; then
-                    exit "${line#__tarvex_status }"
+                line="$partial$line"
+                partial=""
+
+                # The status comes last, after the command's last line even
+                # when that line had no newline of its own.
+                if [[ $line =~ ^(.*)__tarvex_status\ ([0-9]+)$ ]]; then
+                    [ -n "${BASH_REMATCH[1]}" ] && echo "${BASH_REMATCH[1]}"
+                    exit "${BASH_REMATCH[2]}"
                 fi
 
                 # A build step's line may list hundreds of generated files.
@@ -35,6 +41,9 @@ with_progress () {
                     startedAt["${BASH_REMATCH[2]}"]=$EPOCHSECONDS
                 fi
             elif [ $? -gt 128 ]; then
+                # A timeout while a line was arriving leaves its start in
+                # "line": it is kept for the rest of that line.
+                partial+="$line"
                 now=$EPOCHSECONDS
                 list=""
 

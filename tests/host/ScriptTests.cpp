@@ -452,6 +452,15 @@ TEST (ScriptSupport, RunAndUpdateReferencesConfigureInEitherOrder)
                                 "tarvex_editorbench", "tarvex_pmshots" })
         EXPECT_TRUE (hasTarget (afterRun, target)) << target;
 
+    // run.sh's one goal brings what it installs and runs: make builds its
+    // prerequisites side by side, as it would not do for separate goals.
+    EXPECT_TRUE (hasTarget (afterRun, "tarvex_run"));
+    const auto makefile = build.getChildFile ("CMakeFiles/Makefile2").loadFileAsString();
+
+    for (const char* prerequisite : { "formats/CMakeFiles/Tarvex_All.dir/all", "tools/render/CMakeFiles/tarvex_render.dir/all",
+                                      "tools/presetgen/CMakeFiles/tarvex_factory_presets.dir/all" })
+        EXPECT_TRUE (makefile.contains (juce::String ("CMakeFiles/tarvex_run.dir/all: ") + prerequisite + "\n")) << prerequisite;
+
     // A new folder leaves the tests and benchmarks out: their packages are not run.sh's.
     for (const char* target : { "tarvex_editor_tests", "tarvex_bench", "tarvex_membench", "tarvex_peerbench" })
         EXPECT_FALSE (hasTarget (afterRun, target)) << target;
@@ -468,4 +477,44 @@ TEST (ScriptSupport, RunAndUpdateReferencesConfigureInEitherOrder)
     EXPECT_TRUE (hasTarget (runAgain, "tarvex_render"));
 
     build.deleteRecursively();
+}
+
+TEST (ScriptSupport, ALineThatArrivesAcrossTheProgressTimeoutIsKeptWhole)
+{
+    // Half a line, then 31 s without output (the progress note comes), then
+    // its end; the last line has no newline; the command's status is kept.
+    const auto run = runScriptSupport ("with_progress . bash -c 'printf abc; sleep 31; echo def; printf ghi; exit 3' || echo \"status $?\"");
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 4) << run.output;
+    EXPECT_TRUE (lines[0].startsWith ("  ... still working")) << lines[0];
+    EXPECT_EQ (lines[1], "abcdef");
+    EXPECT_EQ (lines[2], "ghi");
+    EXPECT_EQ (lines[3], "status 3");
+}
+
+TEST (RunScript, BuildsWhatItInstallsAsOneGoal)
+{
+    // tools/run.sh with the packages installed (the fake apt) and a fake cmake
+    // that logs its calls and stops the script at the install step.
+    FakeApt apt;
+    const auto cmakeLog = apt.folder.getChildFile ("cmake.log");
+    apt.write ("cmake", "echo \"$*\" >> \"$FAKE_CMAKE_LOG\"\n"
+                        "[ \"$1\" != --install ]\n");
+
+    const auto run = runCommand ({ "env", "PATH=" + apt.bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}),
+                                   "FAKE_CMAKE_LOG=" + cmakeLog.getFullPathName(), "TARVEX_JOBS=3", "bash",
+                                   script ("run.sh").getFullPathName(), apt.folder.getChildFile ("demo").getFullPathName() });
+    EXPECT_NE (run.exitCode, 0) << run.output; // stopped by the fake install
+
+    juce::StringArray builds;
+
+    for (const auto& call : juce::StringArray::fromLines (cmakeLog.loadFileAsString()))
+        if (call.startsWith ("--build"))
+            builds.add (call);
+
+    ASSERT_EQ (builds.size(), 1) << cmakeLog.loadFileAsString();
+    EXPECT_EQ (builds[0], "--build build --parallel 3 --target tarvex_run");
+    EXPECT_TRUE (cmakeLog.loadFileAsString().contains ("--install build")) << cmakeLog.loadFileAsString();
 }
