@@ -51,9 +51,11 @@ namespace
         ASSERT_TRUE (box->isEditable());
 
         {
-            // Headless, nothing is on screen to take the keyboard focus, and JUCE asserts on that.
+            // Headless, nothing is on screen to take the keyboard focus: JUCE asserts on
+            // that, once for each of the box's two requests, and on nothing else here.
             EditorTestSupport::ExpectAssertions focusNeedsAScreen;
             box->showEditor();
+            EXPECT_LE (focusNeedsAScreen.count(), 2);
         }
 
         auto* field = box->getCurrentTextEditor();
