@@ -45,6 +45,17 @@ juce::String TempoDivision::getName() const
     return juce::String (baseNames[baseIndex]) + " " + modifierNames[modifierIndex];
 }
 
+int TempoDivision::indexFromName (const juce::String& text)
+{
+    const auto wanted = text.trim();
+
+    for (int i = 0; i < numDivisions; ++i)
+        if (wanted.equalsIgnoreCase (fromIndex (i).getName().trimEnd()))
+            return i;
+
+    return -1;
+}
+
 TempoDivision TempoDivision::fromIndex (int index) noexcept
 {
     const int i = juce::jlimit (0, numDivisions - 1, index);

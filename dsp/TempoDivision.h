@@ -26,6 +26,10 @@ struct TempoDivision
     /** Base name + " " + modifier name: "4th ", "4th t", "4th .". */
     juce::String getName() const;
 
+    /** The index of the division named text, ignoring letter case and blanks around
+        it ("4th", "4TH ", "8th t", "1 bar ."); -1 when no division has that name. */
+    static int indexFromName (const juce::String& text);
+
     /** Row i of the division table (0 = "1 bar .", 20 = "64th t"); clamped to 0..20. */
     static TempoDivision fromIndex (int index) noexcept;
     static int reverseIndex (int index) noexcept { return 20 - index; }

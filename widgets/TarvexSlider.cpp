@@ -5,6 +5,10 @@
 
 #include "TarvexSlider.h"
 
+#include <cmath>
+
+static bool isAsciiDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
 TarvexSlider::TarvexSlider()
 {
     setLookAndFeel (&tarvexLookAndFeel);
@@ -126,4 +130,52 @@ void TarvexSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     scaled.deltaX *= wheelScale;
     scaled.deltaY *= wheelScale;
     juce::Slider::mouseWheelMove (e, scaled);
+}
+
+bool TarvexSlider::readNumberAndUnit (const juce::String& text, double& number, juce::String& unit)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    const auto start = p;
+    int digits = 0;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    for (; isAsciiDigit (*p); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; isAsciiDigit (*p); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return false;
+
+    // Digits only: too many of them give an infinity, which clamps, never a NaN.
+    number = juce::String (start, p).getDoubleValue();
+    unit = juce::String (p).trimStart();
+    return ! std::isnan (number);
+}
+
+double TarvexSlider::constrainValue (double v) const
+{
+    const double minimum = getMinimum();
+    const double interval = getInterval();
+
+    if (interval > 0.0)
+        v = minimum + interval * std::floor ((v - minimum) / interval + 0.5);
+
+    return juce::jlimit (minimum, juce::jmax (getMaximum(), minimum), v);
+}
+
+double TarvexSlider::getValueFromText (const juce::String& text)
+{
+    double number = 0.0;
+    juce::String unit;
+
+    if (readNumberAndUnit (text, number, unit) && (unit.isEmpty() || unit.equalsIgnoreCase (getTextValueSuffix().trim())))
+        return constrainValue (number);
+
+    return getValue();
 }

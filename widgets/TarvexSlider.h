@@ -56,6 +56,13 @@ public:
     /** Wheel deltas reach juce::Slider scaled by 0.1. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+    /** Reads typed text: the whole of it, blanks around it aside, must be a number,
+        optionally followed by the unit of the text suffix ("50", "50 %", "50%"); the
+        number is clamped to the range and snapped to the interval. Text that holds no
+        value gives back the current value: nothing is written and the box shows that
+        value again. */
+    double getValueFromText (const juce::String& text) override;
+
     static constexpr float wheelScale = 0.1f;
 
 protected:
@@ -64,6 +71,14 @@ protected:
 
     void beginGestureOnParameter();
     void endGestureOnParameter();
+
+    /** Splits text into a plain decimal number ("12", "-0.5", ".5", "+3"; no exponent,
+        no decimal comma) and what follows it, trimmed, as its unit; false when the text
+        does not start with such a number. */
+    static bool readNumberAndUnit (const juce::String& text, double& number, juce::String& unit);
+
+    /** v clamped to the range and snapped to the interval, as juce::Slider keeps its value. */
+    double constrainValue (double v) const;
 
     juce::AudioProcessorParameter* parameter = nullptr;
 

@@ -53,6 +53,44 @@ juce::String TarvexSyncSlider::getTextFromValue (double sliderValue)
     return TempoDivision::fromIndex (getDivisionIndexForValue (sliderValue)).getName();
 }
 
+int TarvexSyncSlider::nearestDivision (double milliseconds) const noexcept
+{
+    return milliseconds > 0.0 ? TempoDivision::findNearestIndex (1.0 / (milliseconds * 0.001), bpm) : 0;
+}
+
+double TarvexSyncSlider::getValueFromText (const juce::String& text)
+{
+    if (synced)
+    {
+        const int named = TempoDivision::indexFromName (text);
+
+        if (named >= 0)
+            return (double) TempoDivision::reverseIndex (named);
+    }
+
+    double number = 0.0;
+    juce::String unit;
+
+    if (! readNumberAndUnit (text, number, unit))
+        return getValue();
+
+    double milliseconds = 0.0;
+
+    if (unit.isEmpty() || unit.equalsIgnoreCase ("ms"))
+        milliseconds = number;
+    else if (unit.equalsIgnoreCase ("s"))
+        milliseconds = number * 1000.0;
+    else
+        return getValue();
+
+    if (! synced)
+        return constrainValue (milliseconds);
+
+    // The whole milliseconds the unsynced slider would take, then its nearest division.
+    milliseconds = juce::jlimit (0.0, maximumMilliseconds, std::floor (milliseconds + 0.5));
+    return (double) TempoDivision::reverseIndex (nearestDivision (milliseconds));
+}
+
 void TarvexSyncSlider::setSynced (bool shouldBeSynced, bool pushToParameter)
 {
     if (synced == shouldBeSynced)
@@ -66,7 +104,7 @@ void TarvexSyncSlider::setSynced (bool shouldBeSynced, bool pushToParameter)
         int division = 0;
 
         if (pushToParameter)
-            division = milliseconds > 0.0 ? TempoDivision::findNearestIndex (1.0 / (milliseconds * 0.001), bpm) : 0;
+            division = nearestDivision (milliseconds);
         else
             division = juce::jlimit (0, 20, 20 - juce::roundToInt (milliseconds));
 

@@ -36,10 +36,20 @@ public:
     void updateDoubleClickValue() override;
     juce::String getTextFromValue (double value) override;
 
+    /** Reads a typed time: "350", "350 ms", "350ms", "1.2 s", "1.2s". While synced it also
+        reads a division's name as the box shows it, trailing blank and letter case aside
+        ("4th", "8th t", "1 bar ."), and a time selects the division nearest it at bpm, as
+        switching sync on from that time does. Text that holds no value gives back the
+        current value, so nothing is written and the box shows that value again. */
+    double getValueFromText (const juce::String& text) override;
+
     /** While synced: the division number (0 = "1 bar .", 20 = "64th t") that a slider value stands for. */
     int getDivisionIndexForValue (double value) const;
 
 private:
+    /** The division nearest a time at bpm (division 0 for 0 ms). */
+    int nearestDivision (double milliseconds) const noexcept;
+
     bool synced = false;
     double bpm = 120.0;
 

@@ -7,6 +7,7 @@
 #include "PeerMouse.h"
 #include "PresetManagerTestSupport.h"
 
+#include <dsp/TempoDivision.h>
 #include <fx/FXCatalog.h>
 #include <processor/ParameterSpec.h>
 
@@ -29,6 +30,95 @@ namespace
         void tick() { editor->timerCallback(); }
 
         RecordingHost host { processor };
+    };
+
+    /** The value box juce::Slider keeps as its child label. */
+    juce::Label* valueBoxOf (juce::Slider& slider)
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    }
+
+    /** Types into a slider's value box as a user does: the box opens its text field with
+        the shown text selected, the typing replaces it, and Return commits it. */
+    void typeInto (juce::Slider& slider, const juce::String& text)
+    {
+        auto* box = valueBoxOf (slider);
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (box->isEditable());
+
+        {
+            // Headless, nothing is on screen to take the keyboard focus: JUCE asserts on
+            // that, once for each of the box's two requests, and on nothing else here.
+            EditorTestSupport::ExpectAssertions focusNeedsAScreen;
+            box->showEditor();
+            EXPECT_LE (focusNeedsAScreen.count(), 2);
+        }
+
+        auto* field = box->getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_EQ (field->getHighlightedText(), box->getText());
+        field->insertTextAtCaret (text);
+        field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        PresetManagerTests::pumpMessages();
+        EXPECT_EQ (box->getCurrentTextEditor(), nullptr);
+    }
+
+    /** The value boxes a user can type into, each from a value of its own:
+        the time at 500 ms, the synced time at index 13 ("4th ") and the feedback at 100 %. */
+    enum class TypedBox
+    {
+        time,
+        synced,
+        feedback
+    };
+
+    struct TypingFixture : public BindingFixture
+    {
+        explicit TypingFixture (TypedBox b, double bpm = 120.0)
+            : box (b)
+        {
+            if (bpm != processor.getBpm())
+            {
+                // One block played at that tempo; the editor's poll passes it to the slider.
+                FakePlayHead head;
+                head.bpm = bpm;
+                processor.setPlayHead (&head);
+                prepare (processor, 48000.0);
+                render (processor, { std::vector<float> (512) });
+                processor.setPlayHead (nullptr);
+            }
+
+            setParameter (processor, ParameterLayout::sync, box == TypedBox::synced ? 1.0f : 0.0f);
+            setParameter (processor, ParameterLayout::time, box == TypedBox::synced ? 0.65f : 0.125f);
+            setParameter (processor, ParameterLayout::feedback, 0.5f);
+            tick();
+            host.clear();
+        }
+
+        TarvexSlider& slider()
+        {
+            if (box == TypedBox::feedback)
+                return editor->getFeedbackSlider();
+
+            return editor->getDelayTimeSlider();
+        }
+
+        int parameterIndex() const { return box == TypedBox::feedback ? ParameterLayout::feedback : ParameterLayout::time; }
+
+        /** The slider's value for a normalised parameter value of 1. */
+        double span() const
+        {
+            if (box == TypedBox::time)
+                return 4000.0;
+
+            return box == TypedBox::synced ? 20.0 : 200.0;
+        }
+
+        TypedBox box;
     };
 
     /** Every write of the host events sits inside a gesture of its own parameter. */
@@ -190,6 +280,170 @@ TEST (EditorBindings, SliderDragIsOneGesture)
     EXPECT_EQ (f.host.events.back(), endOf (ParameterLayout::feedback));
     expectEveryWriteInsideAGesture (f.host.events);
     EXPECT_TRUE (f.host.gesturesBalanced());
+}
+
+TEST (EditorBindings, ADivisionNameTypedIntoTheSyncedTimeBoxSelectsThatDivision)
+{
+    TypingFixture f (TypedBox::synced);
+    auto& slider = f.editor->getDelayTimeSlider();
+    ASSERT_TRUE (slider.isSynced());
+
+    for (int division = 0; division < TempoDivision::numDivisions; ++division)
+    {
+        const auto name = TempoDivision::fromIndex (division).getName();
+        const double index = (double) TempoDivision::reverseIndex (division);
+
+        // As the box shows it, without its trailing blank, and in capitals.
+        for (const auto& typed : { name, name.trimEnd(), name.trimEnd().toUpperCase() })
+        {
+            SCOPED_TRACE (testing::Message() << "division " << division << ", typed \"" << typed << "\"");
+
+            // From another division, ten away.
+            const int start = (division + 10) % TempoDivision::numDivisions;
+            setParameter (f.processor, ParameterLayout::time, (float) (TempoDivision::reverseIndex (start) / 20.0));
+            f.tick();
+            ASSERT_EQ (slider.getDivisionIndexForValue (slider.getValue()), start);
+            f.host.clear();
+
+            typeInto (slider, typed);
+
+            EXPECT_EQ (slider.getValue(), index);
+            EXPECT_EQ (valueBoxOf (slider)->getText(), name);
+            EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (ParameterLayout::time), valueOf (ParameterLayout::time, (float) (index / 20.0)), endOf (ParameterLayout::time) }));
+            EXPECT_EQ (TempoDivision::indexFromNormalisedTime (getParameter (f.processor, ParameterLayout::time)), division);
+        }
+    }
+}
+
+TEST (EditorBindings, ATimeOrAmountTypedIntoAValueBoxIsReadInItsUnit)
+{
+    constexpr auto timeBox = TypedBox::time, syncedBox = TypedBox::synced, feedbackBox = TypedBox::feedback;
+
+    struct Row
+    {
+        TypedBox box;
+        double bpm;
+        const char* typed;
+        double value; // milliseconds, slider index or percent
+        const char* shown;
+    };
+
+    // From 500 ms, from index 13 ("4th ", synced) and from 100 %.
+    const Row rows[] = {
+        { timeBox, 120.0, "350", 350.0, "350 ms" },
+        { timeBox, 120.0, "350 ms", 350.0, "350 ms" },
+        { timeBox, 120.0, "350ms", 350.0, "350 ms" },
+        { timeBox, 120.0, " 350 MS ", 350.0, "350 ms" },
+        { timeBox, 120.0, "1.2 s", 1200.0, "1200 ms" },
+        { timeBox, 120.0, "1.2s", 1200.0, "1200 ms" },
+        { timeBox, 120.0, "0.35 s", 350.0, "350 ms" },
+        { timeBox, 120.0, ".25 s", 250.0, "250 ms" },
+        { timeBox, 120.0, "350.4", 350.0, "350 ms" }, // whole milliseconds, as the slider keeps them
+        { timeBox, 120.0, "+20 ms", 20.0, "20 ms" },
+        { timeBox, 120.0, "5 s", 4000.0, "4000 ms" }, // clamped
+        { timeBox, 120.0, "-5", 0.0, "0 ms" },
+        // A time selects the division nearest it at the tempo, as switching sync on does.
+        { syncedBox, 120.0, "350 ms", 11.0, "4th t" }, // 2.86 Hz: "4th t" is 3 Hz at 120 BPM
+        { syncedBox, 120.0, "0.35 s", 11.0, "4th t" },
+        { syncedBox, 120.0, "350", 11.0, "4th t" },
+        { syncedBox, 90.0, "350 ms", 10.0, "8th " }, // "8th " is 3 Hz at 90 BPM
+        { syncedBox, 90.0, "0.35s", 10.0, "8th " },
+        { syncedBox, 120.0, "1.2 s", 17.0, "1 bar t" },
+        { syncedBox, 120.0, "20 ms", 0.0, "64th t" },
+        { syncedBox, 140.0, "30", 1.0, "64th " },
+        { syncedBox, 120.0, "20 s", 20.0, "1 bar ." }, // clamped to 4000 ms first
+        { syncedBox, 120.0, "0", 20.0, "1 bar ." }, // as sync switched on at 0 ms
+        { feedbackBox, 120.0, "50", 50.0, "50 %" },
+        { feedbackBox, 120.0, "50 %", 50.0, "50 %" },
+        { feedbackBox, 120.0, "50%", 50.0, "50 %" },
+        { feedbackBox, 120.0, "12.6", 13.0, "13 %" },
+        { feedbackBox, 120.0, "250", 200.0, "200 %" }, // clamped
+        { feedbackBox, 120.0, "-5", 0.0, "0 %" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << "typed \"" << row.typed << "\" at " << row.bpm << " BPM");
+        TypingFixture f (row.box, row.bpm);
+        ASSERT_EQ (f.editor->getDelayTimeSlider().getBpm(), row.bpm);
+        auto& slider = f.slider();
+        const int index = f.parameterIndex();
+        const float written = (float) (row.value / f.span());
+
+        typeInto (slider, row.typed);
+
+        EXPECT_EQ (slider.getValue(), row.value);
+        EXPECT_EQ (valueBoxOf (slider)->getText(), row.shown);
+        EXPECT_EQ (f.host.events, (std::vector<HostEvent> { beginOf (index), valueOf (index, written), endOf (index) }));
+        EXPECT_EQ (getParameter (f.processor, index), written);
+    }
+}
+
+TEST (EditorBindings, TextWithoutAValueTypedIntoAValueBoxChangesNothing)
+{
+    constexpr auto timeBox = TypedBox::time, syncedBox = TypedBox::synced, feedbackBox = TypedBox::feedback;
+
+    const std::pair<TypedBox, const char*> rows[] = {
+        { timeBox, "abc" },
+        { timeBox, "" },
+        { timeBox, "  " },
+        { timeBox, "4th" },
+        { timeBox, "1/4" },
+        { timeBox, "350 kHz" },
+        { timeBox, "350 m" },
+        { timeBox, "1.2 sec" },
+        { timeBox, "nan" },
+        { timeBox, "inf" },
+        { timeBox, "-inf ms" },
+        { timeBox, "0,35 s" },
+        { timeBox, "1,5" },
+        { timeBox, "12abc" },
+        { timeBox, "1 2" },
+        { timeBox, "ms" },
+        { timeBox, "." },
+        { timeBox, "-" },
+        { timeBox, "1e3" },
+        { timeBox, "350 ms ms" },
+        { syncedBox, "abc" },
+        { syncedBox, "" },
+        { syncedBox, "1/4" },
+        { syncedBox, "4th x" },
+        { syncedBox, "4 th" },
+        { syncedBox, "5 bar" },
+        { syncedBox, "350 kHz" },
+        { syncedBox, "nan" },
+        { syncedBox, "inf" },
+        { syncedBox, "0,35 s" },
+        { feedbackBox, "abc" },
+        { feedbackBox, "" },
+        { feedbackBox, "50 ms" },
+        { feedbackBox, "50 dB" },
+        { feedbackBox, "nan" },
+        { feedbackBox, "inf %" },
+        { feedbackBox, "1/4" },
+        { feedbackBox, "50,5" },
+        { feedbackBox, "50 %%" },
+        { feedbackBox, "4th" },
+    };
+
+    for (const auto& [box, typed] : rows)
+    {
+        SCOPED_TRACE (testing::Message() << "box " << (int) box << ", typed \"" << typed << "\"");
+        TypingFixture f (box);
+        auto& slider = f.slider();
+        const double value = slider.getValue();
+        const float parameterValue = getParameter (f.processor, f.parameterIndex());
+        const auto shown = valueBoxOf (slider)->getText();
+        ASSERT_EQ (shown, box == timeBox ? "500 ms" : box == syncedBox ? "4th "
+                                                                       : "100 %");
+
+        typeInto (slider, typed);
+
+        EXPECT_EQ (slider.getValue(), value);
+        EXPECT_EQ (getParameter (f.processor, f.parameterIndex()), parameterValue);
+        EXPECT_EQ (valueBoxOf (slider)->getText(), shown);
+        EXPECT_TRUE (f.host.events.empty());
+    }
 }
 
 TEST (EditorBindings, ChoosingAUnitWritesTypeAndSevenParametersEachInItsOwnGesture)
