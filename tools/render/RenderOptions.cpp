@@ -90,6 +90,23 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
             return true;
         };
 
+        auto takePath = [&] (juce::File& out, const char* what) -> bool
+        {
+            juce::String path;
+
+            if (! takeValue (path))
+                return false;
+
+            if (path.isEmpty())
+            {
+                error = arg + ": no " + what + " was given (its argument is empty)";
+                return false;
+            }
+
+            out = fileFromArgument (path);
+            return true;
+        };
+
         auto takeNumber = [&] (double& out, double minimum, double maximum) -> bool
         {
             juce::String text;
@@ -125,12 +142,8 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--preset-file")
         {
-            juce::String path;
-
-            if (! takeValue (path))
+            if (! takePath (presetFile, "preset file"))
                 return false;
-
-            presetFile = fileFromArgument (path);
         }
         else if (arg == "--set")
         {
@@ -215,12 +228,8 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--plugin")
         {
-            juce::String path;
-
-            if (! takeValue (path))
+            if (! takePath (plugin, "plug-in bundle"))
                 return false;
-
-            plugin = fileFromArgument (path);
         }
         else if (arg == "--quiet" || arg == "-q")
         {
@@ -228,13 +237,10 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--write-demo")
         {
-            juce::String path;
-
-            if (! takeValue (path))
+            if (! takePath (output, "output file"))
                 return false;
 
             mode = Mode::writeDemo;
-            output = fileFromArgument (path);
         }
         else if (arg == "--list-presets")
         {
@@ -272,6 +278,12 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         if (positional.size() != 2)
         {
             error = positional.isEmpty() ? "expected INPUT and OUTPUT files" : "expected exactly two files, INPUT and OUTPUT";
+            return false;
+        }
+
+        if (positional[0].isEmpty() || positional[1].isEmpty())
+        {
+            error = juce::String ("no ") + (positional[0].isEmpty() ? "input" : "output") + " file was given (its argument is empty)";
             return false;
         }
 
