@@ -478,13 +478,37 @@ TEST_F (RenderTool, WritesTheDemo)
 
 TEST_F (RenderTool, TheReadmesExampleDecays)
 {
-    // A burst, then the echoes of the default preset's quarter note at 96 BPM
-    // with the example's Feedback of 0.25 (50 %): each repeat half as loud.
+    // The README's example as written, run from the project folder: the tool
+    // where tools/run.sh builds it (in build/), with the factory presets that
+    // it installs; in.wav and out.wav stand for the test's files.
+    juce::StringArray readme;
+    juce::File (TARVEX_SOURCE_DIR).getChildFile ("README.md").readLines (readme);
+    juce::StringArray words;
+
+    for (const auto& line : readme)
+        if (line.contains ("tarvex-render --preset"))
+            words.addTokens (line.trim().trimCharactersAtStart ("`").trimCharactersAtEnd ("`"), " ", "\"");
+
+    ASSERT_GE (words.size(), 3) << "no example in the README";
+    EXPECT_EQ (words[0], "build/" + juce::File (TARVEX_RENDER_TOOL).getRelativePathFrom (juce::File (TARVEX_BINARY_DIR)));
+    EXPECT_EQ (words[words.size() - 2] + " " + words[words.size() - 1], "in.wav out.wav");
+
+    const auto root = PresetFiles::getRootFolder();
+    ASSERT_TRUE (juce::File (TARVEX_FACTORY_PRESET_DIR).copyDirectoryTo (root.getChildFile ("Factory Presets")));
+
+    // A burst, then the echoes of a quarter note at 96 BPM with the example's
+    // Feedback of 0.25 (50 %): each repeat half as loud.
     const auto in = writeBurst ("in.wav", 2, 44100);
     const auto out = folder.getChildFile ("out.wav");
-    const auto run = runRender ({ "--quiet", "--set", "Feedback=0.25", "--bpm", "96", "--tail", "4",
-                                  in.getFullPathName(), out.getFullPathName() });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::StringArray args { "--quiet" };
+
+    for (int i = 1; i < words.size() - 2; ++i)
+        args.add (words[i].unquoted());
+
+    args.addArray ({ in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRender (args);
+    root.deleteRecursively();
+    ASSERT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
 
     juce::AudioBuffer<float> rendered;
     double rate = 0.0;
@@ -661,6 +685,41 @@ TEST_F (RenderTool, SaysWhereThePresetsComeFrom)
     EXPECT_FALSE (out.exists());
 
     root.deleteRecursively();
+}
+
+TEST_F (RenderTool, ReadsOggVorbisAndReplacesAnExistingOutputAsItsHelpSays)
+{
+    const auto help = runRender ({ "--help" });
+    const auto text = help.output.replace ("\n", " ");
+    EXPECT_TRUE (text.contains ("Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis)")) << help.output;
+    EXPECT_TRUE (text.contains ("An existing OUTPUT file is replaced.")) << help.output;
+
+    writeBurst ("unused.wav");
+    const auto in = writeInputAs ("in.ogg", 16);
+    const auto out = folder.getChildFile ("out.wav");
+    ASSERT_TRUE (out.replaceWithText ("the previous output"));
+
+    juce::StringArray args (plainDelay);
+    args.addArray ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRender (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The echo of the input as JUCE decodes it.
+    juce::AudioBuffer<float> decoded, rendered;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (in, decoded, rate));
+    ASSERT_TRUE (readAudio (out, rendered, rate));
+    ASSERT_EQ (rendered.getNumSamples(), decoded.getNumSamples());
+    EXPECT_EQ (rendered.getNumSamples(), input.getNumSamples());
+
+    float worst = 0.0f;
+
+    for (int k = 0; k < 1000; ++k)
+        worst = juce::jmax (worst, std::abs (rendered.getSample (0, 22050 + k) - std::tanh (decoded.getSample (0, k))));
+
+    EXPECT_GT (rendered.getMagnitude (0, 22050, 1000), 0.1f);
+    EXPECT_LT (worst, 1.0e-5f); // 24-bit output
+    EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "in.ogg|out.wav|unused.wav");
 }
 
 TEST_F (RenderTool, AFullDiskGivesItsReason)

@@ -382,7 +382,7 @@ namespace
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
 
         if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1)
-            return fail (exitFailed, "the input " + options.input.getFullPathName() + " cannot be read as audio (WAV, AIFF or FLAC)");
+            return fail (exitFailed, "the input " + options.input.getFullPathName() + " cannot be read as audio (WAV, AIFF, FLAC or Ogg Vorbis)");
 
         if (reader->lengthInSamples <= 0)
             return fail (exitFailed, "the input " + options.input.getFullPathName() + " holds no audio (0 frames); nothing was written");

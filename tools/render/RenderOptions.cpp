@@ -13,9 +13,10 @@ const char* const RenderOptions::usage =
     "       tarvex-render --write-demo OUTPUT.wav [--rate HZ]\n"
     "       tarvex-render --list-presets | --list-parameters\n"
     "\n"
-    "Runs an audio file (WAV, AIFF or FLAC) through the Tarvex VST3 plug-in, loaded\n"
-    "the way a DAW loads it, with the transport playing, and writes a stereo WAV\n"
-    "file at the input's sample rate.\n"
+    "Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Tarvex VST3\n"
+    "plug-in, loaded the way a DAW loads it, with the transport playing, and writes\n"
+    "a stereo WAV file at the input's sample rate. An existing OUTPUT file is\n"
+    "replaced.\n"
     "\n"
     "Options:\n"
     "  --preset CATEGORY/NAME  load a factory or user preset, e.g. \"Basic/4th\",\n"
@@ -34,7 +35,8 @@ const char* const RenderOptions::usage =
     "                          else ~/.vst3/Tarvex.vst3)\n"
     "  --quiet                 no progress bar\n"
     "  --write-demo FILE       write the built-in demo (drums and plucked notes, 8 s)\n"
-    "                          as a WAV file, untouched by the plug-in\n"
+    "                          as a WAV file, untouched by the plug-in (an existing\n"
+    "                          FILE is replaced)\n"
     "  --rate HZ               sample rate of the demo (default 48000)\n"
     "  --list-presets          print the installed presets as CATEGORY/NAME\n"
     "  --list-parameters       print the plug-in's parameters: index, host name, ID,\n"
@@ -47,7 +49,8 @@ const char* const RenderOptions::usage =
     "promises more frames than the file holds), is an error.\n"
     "Exit status: 0 done, 1 a file or the plug-in failed, 2 bad arguments;\n"
     "stopped by a signal (Ctrl-C), 128 + its number.\n"
-    "Nothing is written when anything fails or the render is stopped.\n";
+    "Nothing is written, and an existing output is left as it was, when anything\n"
+    "fails or the render is stopped.\n";
 
 namespace
 {
