@@ -48,9 +48,10 @@ namespace
 {
     enum class Moment
     {
-        afterCreate, // the exclusive create of the hidden temporary file
-        afterLink,   // an unnamed file given a name
-        afterRename  // a named file renamed to the output
+        afterCreate,  // the exclusive create of the hidden temporary file
+        whileWriting, // between the audio and the placing
+        afterLink,    // an unnamed file given a name
+        afterRename   // a named file renamed to the output
     };
 
     struct StopScript
@@ -918,8 +919,9 @@ TEST_P (RenderToolStops, EndAsTheOutputStands)
         fillNoise (audio, 0, 4410, 0.5f, 3);
         OutputFile file (out);
         juce::String error;
-        const bool written = file.open (44100.0, 2, 24, error) && file.write (audio, 4410, error) && file.commit (error);
-        _exit (written ? 0 : 1);
+        const bool whole = file.open (44100.0, 2, 24, error) && file.write (audio, 4410, error);
+        stopAt (Moment::whileWriting);
+        _exit (whole && file.commit (error) ? 0 : 1);
     }
 
     close (report[1]);
@@ -959,10 +961,13 @@ INSTANTIATE_TEST_SUITE_P (
         // Without unnamed files: the hidden file is removed however soon after its creation the stop comes.
         StopMoment { "HiddenFileJustCreated", false, false, Moment::afterCreate, false, true },
         StopMoment { "HiddenFileJustCreatedSignalOnAnotherThread", false, true, Moment::afterCreate, true, true },
+        StopMoment { "HiddenFileBeingWritten", false, true, Moment::whileWriting, true, true },
         // Once the rename has put the output in place, the run finishes as done.
         StopMoment { "HiddenFileJustRenamed", false, false, Moment::afterRename, false, false },
         StopMoment { "HiddenFileJustRenamedSignalOnAnotherThread", false, true, Moment::afterRename, true, false },
-        // With unnamed files: named as the output, or under a hidden name that then replaces the output.
+        // With unnamed files: nothing named until complete; then named as the
+        // output, or under a hidden name that then replaces the output.
+        StopMoment { "UnnamedFileBeingWritten", true, true, Moment::whileWriting, false, true },
         StopMoment { "UnnamedFileJustNamed", true, false, Moment::afterLink, false, false },
         StopMoment { "UnnamedFileJustNamedHiddenSignalOnAnotherThread", true, true, Moment::afterLink, true, false },
         StopMoment { "UnnamedFileJustRenamedOverTheOutput", true, true, Moment::afterRename, false, false }),
