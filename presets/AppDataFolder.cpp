@@ -352,16 +352,23 @@ namespace
 int AppDataFolder::createFreshFile (const juce::File& folder, const juce::String& prefix, const juce::String& extension,
                                     int mode, juce::File& created)
 {
+    return createFreshName (folder, prefix, extension, [mode] (const char* path)
+                            { return ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode_t) mode); },
+                            created);
+}
+
+int AppDataFolder::createFreshName (const juce::File& folder, const juce::String& prefix, const juce::String& extension,
+                                    const std::function<int (const char* path)>& create, juce::File& created)
+{
     for (int attempt = 0; attempt < 16; ++attempt)
     {
         const auto candidate = folder.getChildFile (prefix + juce::Uuid().toString() + extension);
-        const int fd = ::open (candidate.getFullPathName().toRawUTF8(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode_t) mode);
+        const int result = create (candidate.getFullPathName().toRawUTF8());
 
-        if (fd >= 0)
+        if (result >= 0)
         {
             created = candidate;
-            return fd;
+            return result;
         }
 
         if (errno != EEXIST && errno != EINTR)

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 /**
@@ -107,6 +108,13 @@ public:
         (EEXIST when every name tried was taken). */
     static int createFreshFile (const juce::File& folder, const juce::String& prefix, const juce::String& extension,
                                 int mode, juce::File& created);
+
+    /** The same with any call that makes something at a path: create is
+        handed fresh paths in folder until it returns 0 or more, or fails with
+        errno other than EEXIST. Returns create's result and sets created; -1
+        with errno set when nothing could be made. */
+    static int createFreshName (const juce::File& folder, const juce::String& prefix, const juce::String& extension,
+                                const std::function<int (const char* path)>& create, juce::File& created);
    #endif
 
 private:

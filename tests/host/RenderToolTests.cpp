@@ -3,29 +3,204 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
     tarvex-render run end to end as a child process (HOME is the test run's
-    temporary folder), on files that the tests write.
+    temporary folder), on files that the tests write; and its output file
+    written in a child of this program, stopped by a signal at given calls.
 */
 
 #include "HostTestSupport.h"
+#include "OutputFile.h"
 #include "PresetFiles.h"
+#include "support/ScratchFileSystem.h"
+#include "unit/PresetTestSupport.h"
+#include "unit/UnprivilegedChild.h"
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
+using PresetTestSupport::entriesIn;
+using ScratchFileSystems::FileSystemKind;
+using ScratchFileSystems::ScratchFileSystem;
+
+//==============================================================================
+/*  The program's own open, linkat and rename stand in front of the C
+    library's; OutputFile, compiled into this program, makes its calls through
+    them. While a child process has armed them, they answer O_TMPFILE as a
+    file system without unnamed files does, and stop the child with SIGTERM
+    right after the call that creates or names its file: on the calling
+    thread, or on a thread of its own, as a signal sent to the process may
+    arrive on any of its threads.
+*/
 namespace
 {
+    enum class Moment
+    {
+        afterCreate,  // the exclusive create of the hidden temporary file
+        whileWriting, // between the audio and the placing
+        afterLink,    // an unnamed file given a name
+        afterRename   // a named file renamed to the output
+    };
+
+    struct StopScript
+    {
+        bool armed = false;
+        bool withoutUnnamedFiles = false;
+        Moment moment = Moment::afterCreate;
+        bool fromAnotherThread = false;
+        int reportTo = -1; // one byte each time the moment is reached
+    };
+
+    StopScript stopScript;
+
+    template <typename Function>
+    Function* nextDefinition (const char* name)
+    {
+        return reinterpret_cast<Function*> (dlsym (RTLD_NEXT, name));
+    }
+
+    void stopAt (Moment moment)
+    {
+        if (! stopScript.armed || stopScript.moment != moment)
+            return;
+
+        const char reached = 1;
+        (void) ! write (stopScript.reportTo, &reached, 1);
+
+        if (stopScript.fromAnotherThread)
+            std::thread ([] { pthread_kill (pthread_self(), SIGTERM); }).join();
+        else
+            raise (SIGTERM);
+    }
+}
+
+extern "C" int open (const char* path, int flags, ...)
+{
+    static const auto real = nextDefinition<int (const char*, int, ...)> ("open");
+    int mode = 0;
+
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
+    {
+        va_list arguments;
+        va_start (arguments, flags);
+        mode = va_arg (arguments, int);
+        va_end (arguments);
+    }
+
+    if (stopScript.armed && stopScript.withoutUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE)
+    {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+
+    const int fd = real (path, flags, mode);
+
+    if (fd >= 0 && (flags & O_EXCL) != 0 && std::strstr (path, "/.tarvex-render-") != nullptr)
+        stopAt (Moment::afterCreate);
+
+    return fd;
+}
+
+extern "C" int linkat (int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    static const auto real = nextDefinition<int (int, const char*, int, const char*, int)> ("linkat");
+    const int result = real (fromFolder, from, toFolder, to, flags);
+
+    if (result == 0)
+        stopAt (Moment::afterLink);
+
+    return result;
+}
+
+extern "C" int rename (const char* from, const char* to) noexcept
+{
+    static const auto real = nextDefinition<int (const char*, const char*)> ("rename");
+    const int result = real (from, to);
+
+    if (result == 0)
+        stopAt (Moment::afterRename);
+
+    return result;
+}
+
+//==============================================================================
+namespace
+{
+    /** Starts the tool with these arguments (empty ones included, which
+        juce::ChildProcess leaves out), its output and errors to outputFd (or
+        nowhere when -1), and the stop signals at their defaults whatever the
+        test was started with. -1 when it could not be started. */
+    pid_t startRender (const juce::StringArray& arguments, int outputFd)
+    {
+        std::vector<std::string> args { TARVEX_RENDER_TOOL };
+
+        for (const auto& a : arguments)
+            args.push_back (a.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& a : args)
+            argv.push_back (a.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        sigset_t defaults;
+        sigemptyset (&defaults);
+        sigaddset (&defaults, SIGINT);
+        sigaddset (&defaults, SIGTERM);
+        sigaddset (&defaults, SIGHUP);
+        posix_spawn_file_actions_init (&actions);
+
+        if (outputFd < 0)
+            posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2 (&actions, outputFd, STDOUT_FILENO);
+
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawnattr_init (&attributes);
+        posix_spawnattr_setsigdefault (&attributes, &defaults);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        pid_t pid = 0;
+        const int spawned = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        posix_spawnattr_destroy (&attributes);
+        return spawned == 0 ? pid : -1;
+    }
+
+    /** Runs the tool to its end; its output and errors together. */
     CommandRun runRender (const juce::StringArray& arguments)
     {
-        juce::StringArray command { TARVEX_RENDER_TOOL };
-        command.addArray (arguments);
-        return runCommand (command);
+        CommandRun run;
+        int output[2];
+
+        if (pipe2 (output, O_CLOEXEC) != 0)
+            return run;
+
+        const pid_t pid = startRender (arguments, output[1]);
+        close (output[1]);
+        run.output = juce::String::fromUTF8 (UnprivilegedChild::readToEnd (output[0]).c_str());
+        close (output[0]);
+        int status = 0;
+
+        if (pid > 0 && waitpid (pid, &status, 0) == pid)
+            run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+
+        return run;
     }
 
     class RenderTool : public ::testing::Test
@@ -91,6 +266,58 @@ namespace
     /** Mix 1, no feedback, no modulation, a free delay of 500 ms (22050 frames at 44.1 kHz). */
     const juce::StringArray plainDelay { "--set", "Mix=1", "--set", "Feedback=0", "--set", "Modulation Depth=0",
                                          "--set", "pid_sync=0", "--set", "Time=0.125" };
+
+    /** Whether the folder's file system offers unnamed files (O_TMPFILE). */
+    bool hasUnnamedFiles (const juce::File& folder)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+
+        if (fd < 0)
+            return false;
+
+        ::close (fd);
+        return true;
+    }
+
+    /** Starts a render of an hour of tail in small blocks, far longer than a
+        test waits, its output discarded. -1 when it could not be started. */
+    pid_t startLongRender (const juce::File& in, const juce::File& out)
+    {
+        return startRender ({ "--quiet", "--block", "16", "--tail", "3600", in.getFullPathName(), out.getFullPathName() }, -1);
+    }
+
+    /** Waits up to 30 s until the process holds a file in folder open for
+        writing, named or not, with more than 64 KiB in it. */
+    bool waitUntilWritingInto (pid_t pid, const juce::File& folder)
+    {
+        std::error_code error;
+        const auto prefix = std::filesystem::canonical (folder.getFullPathName().toStdString(), error).string() + "/";
+        const auto process = "/proc/" + std::to_string (pid);
+
+        for (int i = 0; i < 3000; ++i)
+        {
+            for (const auto& entry : std::filesystem::directory_iterator (process + "/fd", error))
+            {
+                std::error_code linkError;
+                const auto opened = std::filesystem::read_symlink (entry.path(), linkError).string();
+                const auto flags = std::strtol (juce::File (process + "/fdinfo/" + entry.path().filename().string())
+                                                    .loadFileAsString()
+                                                    .fromFirstOccurrenceOf ("flags:", false, false)
+                                                    .toRawUTF8(),
+                                                nullptr,
+                                                8);
+                struct stat info;
+
+                if (opened.rfind (prefix, 0) == 0 && (flags & O_ACCMODE) != O_RDONLY && ::stat (entry.path().c_str(), &info) == 0
+                    && info.st_size > 65536)
+                    return true;
+            }
+
+            juce::Thread::sleep (10);
+        }
+
+        return false;
+    }
 }
 
 TEST_F (RenderTool, RendersTheEchoAtTheExpectedFrame)
@@ -252,13 +479,37 @@ TEST_F (RenderTool, WritesTheDemo)
 
 TEST_F (RenderTool, TheReadmesExampleDecays)
 {
-    // A burst, then the echoes of the default preset's quarter note at 96 BPM
-    // with the example's Feedback of 0.25 (50 %): each repeat half as loud.
+    // The README's example as written, run from the project folder: the tool
+    // where tools/run.sh builds it (in build/), with the factory presets that
+    // it installs; in.wav and out.wav stand for the test's files.
+    juce::StringArray readme;
+    juce::File (TARVEX_SOURCE_DIR).getChildFile ("README.md").readLines (readme);
+    juce::StringArray words;
+
+    for (const auto& line : readme)
+        if (line.contains ("tarvex-render --preset"))
+            words.addTokens (line.trim().trimCharactersAtStart ("`").trimCharactersAtEnd ("`"), " ", "\"");
+
+    ASSERT_GE (words.size(), 3) << "no example in the README";
+    EXPECT_EQ (words[0], "build/" + juce::File (TARVEX_RENDER_TOOL).getRelativePathFrom (juce::File (TARVEX_BINARY_DIR)));
+    EXPECT_EQ (words[words.size() - 2] + " " + words[words.size() - 1], "in.wav out.wav");
+
+    const auto root = PresetFiles::getRootFolder();
+    ASSERT_TRUE (juce::File (TARVEX_FACTORY_PRESET_DIR).copyDirectoryTo (root.getChildFile ("Factory Presets")));
+
+    // A burst, then the echoes of a quarter note at 96 BPM with the example's
+    // Feedback of 0.25 (50 %): each repeat half as loud.
     const auto in = writeBurst ("in.wav", 2, 44100);
     const auto out = folder.getChildFile ("out.wav");
-    const auto run = runRender ({ "--quiet", "--set", "Feedback=0.25", "--bpm", "96", "--tail", "4",
-                                  in.getFullPathName(), out.getFullPathName() });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::StringArray args { "--quiet" };
+
+    for (int i = 1; i < words.size() - 2; ++i)
+        args.add (words[i].unquoted());
+
+    args.addArray ({ in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRender (args);
+    root.deleteRecursively();
+    ASSERT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
 
     juce::AudioBuffer<float> rendered;
     double rate = 0.0;
@@ -358,51 +609,11 @@ TEST_F (RenderTool, AStoppedRenderLeavesNothing)
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
     {
         SCOPED_TRACE (strsignal (signalNumber));
+        const pid_t pid = startLongRender (in, out);
+        ASSERT_GT (pid, 0);
 
-        // An hour of tail in small blocks: far longer than the test waits. The
-        // signals start at their defaults, whatever the test was started with.
-        std::vector<std::string> args { TARVEX_RENDER_TOOL, "--quiet", "--block", "16", "--tail", "3600",
-                                        in.getFullPathName().toStdString(), out.getFullPathName().toStdString() };
-        std::vector<char*> argv;
-
-        for (auto& a : args)
-            argv.push_back (a.data());
-
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        sigset_t defaults;
-        sigemptyset (&defaults);
-        sigaddset (&defaults, SIGINT);
-        sigaddset (&defaults, SIGTERM);
-        sigaddset (&defaults, SIGHUP);
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawnattr_init (&attributes);
-        posix_spawnattr_setsigdefault (&attributes, &defaults);
-        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
-
-        pid_t pid = 0;
-        const int spawned = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy (&actions);
-        posix_spawnattr_destroy (&attributes);
-        ASSERT_EQ (spawned, 0);
-
-        // Under way once its temporary file holds some audio.
-        bool writing = false;
-
-        for (int i = 0; i < 3000 && ! writing; ++i)
-        {
-            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*"))
-                writing = writing || f.getSize() > 65536;
-
-            if (! writing)
-                juce::Thread::sleep (10);
-        }
-
-        EXPECT_TRUE (writing);
+        // Under way once its file holds some audio.
+        EXPECT_TRUE (waitUntilWritingInto (pid, folder));
         kill (pid, signalNumber);
 
         int status = 0;
@@ -412,6 +623,31 @@ TEST_F (RenderTool, AStoppedRenderLeavesNothing)
         EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signalNumber) << "wait status " << status;
         EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false), juce::Array<juce::File> { in });
     }
+}
+
+TEST_F (RenderTool, AKilledRenderLeavesNothingWhereTheFileSystemOffersUnnamedFiles)
+{
+    if (! hasUnnamedFiles (folder))
+        GTEST_SKIP() << folder.getFullPathName() << " is on a file system without unnamed files (O_TMPFILE)";
+
+    const auto in = writeBurst ("in.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    ASSERT_TRUE (out.replaceWithText ("the previous output"));
+    const auto before = entriesIn (folder);
+
+    const pid_t pid = startLongRender (in, out);
+    ASSERT_GT (pid, 0);
+    const bool writing = waitUntilWritingInto (pid, folder);
+    const auto whileWriting = entriesIn (folder);
+    kill (pid, SIGKILL);
+
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+    EXPECT_TRUE (writing);
+    EXPECT_EQ (whileWriting.joinIntoString ("|"), before.joinIntoString ("|")) << "the unfinished output has a name";
+    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL) << "wait status " << status;
+    EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), before.joinIntoString ("|"));
+    EXPECT_EQ (out.loadFileAsString(), "the previous output");
 }
 
 TEST_F (RenderTool, WritesAnOutputOfTheLongestName)
@@ -452,6 +688,291 @@ TEST_F (RenderTool, SaysWhereThePresetsComeFrom)
     root.deleteRecursively();
 }
 
+TEST_F (RenderTool, ReadsOggVorbisAndReplacesAnExistingOutputAsItsHelpSays)
+{
+    const auto help = runRender ({ "--help" });
+    const auto text = help.output.replace ("\n", " ");
+    EXPECT_TRUE (text.contains ("Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis)")) << help.output;
+    EXPECT_TRUE (text.contains ("An existing OUTPUT file is replaced.")) << help.output;
+
+    writeBurst ("unused.wav");
+    const auto in = writeInputAs ("in.ogg", 16);
+    const auto out = folder.getChildFile ("out.wav");
+    ASSERT_TRUE (out.replaceWithText ("the previous output"));
+
+    juce::StringArray args (plainDelay);
+    args.addArray ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRender (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The echo of the input as JUCE decodes it.
+    juce::AudioBuffer<float> decoded, rendered;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (in, decoded, rate));
+    ASSERT_TRUE (readAudio (out, rendered, rate));
+    ASSERT_EQ (rendered.getNumSamples(), decoded.getNumSamples());
+    EXPECT_EQ (rendered.getNumSamples(), input.getNumSamples());
+
+    float worst = 0.0f;
+
+    for (int k = 0; k < 1000; ++k)
+        worst = juce::jmax (worst, std::abs (rendered.getSample (0, 22050 + k) - std::tanh (decoded.getSample (0, k))));
+
+    EXPECT_GT (rendered.getMagnitude (0, 22050, 1000), 0.1f);
+    EXPECT_LT (worst, 1.0e-5f); // 24-bit output
+    EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "in.ogg|out.wav|unused.wav");
+}
+
+TEST_F (RenderTool, AFullDiskGivesItsReason)
+{
+    // The output's size, then a disk one page too small for it: full during
+    // the render, or with the output's last bytes.
+    const auto in = writeBurst ("in.wav");
+    const auto written = folder.getChildFile ("out.wav");
+    ASSERT_EQ (runRender ({ "--quiet", in.getFullPathName(), written.getFullPathName() }).exitCode, 0);
+    const auto page = (juce::int64) sysconf (_SC_PAGESIZE);
+    const auto lastBytes = (written.getSize() - 1) / page * page;
+
+    for (const auto size : { (juce::int64) 65536, lastBytes })
+    {
+        SCOPED_TRACE (size);
+        const auto options = "size=" + std::to_string (size);
+        ScratchFileSystem disk ({ "SmallTmpfs", nullptr, "tmpfs", nullptr, false, options.c_str() });
+
+        if (! disk.isReady())
+            GTEST_SKIP() << disk.whyNot;
+
+        const auto out = disk.rootForChildren().getChildFile ("out.wav");
+        const auto run = runRender ({ "--quiet", in.getFullPathName(), out.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot write " + out.getFullPathName() + " (No space left on device)")) << run.output;
+        EXPECT_EQ (entriesIn (disk.root()).joinIntoString ("|"), "");
+    }
+}
+
+TEST_F (RenderTool, SaysWhenAFileMayNotBeRead)
+{
+    // Root reads anything: the tool runs as "nobody" on files of its own,
+    // in a folder below /tmp (the test's home is closed to it).
+    const auto place = TestEnvironment::makeUniqueTempFolder ("tarvex-render-access");
+    ASSERT_NE (place, juce::File());
+    const auto in = writeBurst ("in.wav");
+    const auto bundle = place.getChildFile ("Locked.vst3");
+    ASSERT_TRUE (in.copyFileTo (place.getChildFile ("in.wav")));
+    ASSERT_TRUE (in.copyFileTo (place.getChildFile ("locked.wav")));
+    ASSERT_TRUE (place.getChildFile ("closed").createDirectory());
+    ASSERT_TRUE (in.copyFileTo (place.getChildFile ("closed/in.wav")));
+    ASSERT_TRUE (place.getChildFile ("locked.tarvexpreset").replaceWithText ("a preset"));
+    ASSERT_TRUE (HostedPlugin::getDefaultTarvexVST3().copyDirectoryTo (bundle));
+    const auto modules = bundle.findChildFiles (juce::File::findFiles, true, "*.so");
+    ASSERT_EQ (modules.size(), 1);
+
+    for (const auto* name : { "locked.wav", "closed", "locked.tarvexpreset" })
+        ASSERT_EQ (chmod (place.getChildFile (name).getFullPathName().toRawUTF8(), 0), 0);
+
+    ASSERT_EQ (chmod (modules[0].getFullPathName().toRawUTF8(), 0), 0);
+
+    struct Case
+    {
+        juce::StringArray arguments; // DIR stands for the folder
+        juce::String message;
+    };
+
+    const std::vector<Case> cases {
+        { { "DIR/locked.wav", "DIR/out.wav" }, "the input DIR/locked.wav cannot be read (Permission denied)" },
+        { { "DIR/closed/in.wav", "DIR/out.wav" }, "the input DIR/closed/in.wav cannot be read (Permission denied)" },
+        { { "--preset-file", "DIR/locked.tarvexpreset", "DIR/in.wav", "DIR/out.wav" }, "the preset file DIR/locked.tarvexpreset cannot be read (Permission denied)" },
+        { { "--plugin", "DIR/Locked.vst3", "DIR/in.wav", "DIR/out.wav" },
+          "the VST3 bundle DIR/Locked.vst3 cannot be read (" + modules[0].getRelativePathFrom (bundle) + ": Permission denied)" },
+    };
+
+    UnprivilegedChild::run (place, [&] (bool unprivileged)
+    {
+        UnprivilegedChild::check (unprivileged, "the child kept root's rights");
+
+        for (const auto& c : cases)
+        {
+            juce::StringArray args { "--quiet" };
+
+            for (const auto& a : c.arguments)
+                args.add (a.replace ("DIR", place.getFullPathName()));
+
+            const auto run = runRender (args);
+            const auto message = c.message.replace ("DIR", place.getFullPathName());
+            const auto line = args.joinIntoString (" ") + ": expected \"" + message + "\" (exit status 1), got " + juce::String (run.exitCode) + ": " + run.output.trim();
+            UnprivilegedChild::check (run.exitCode == 1 && run.output.contains (message), line.toRawUTF8());
+        }
+    });
+
+    EXPECT_EQ (entriesIn (place).joinIntoString ("|"), "Locked.vst3|closed|in.wav|locked.tarvexpreset|locked.wav");
+    chmod (place.getChildFile ("closed").getFullPathName().toRawUTF8(), 0700);
+    place.deleteRecursively();
+}
+
+//==============================================================================
+/** A file system for both an input and the output, through FUSE with
+    direct_io: its files cannot be mapped into memory, and it offers no unnamed
+    files, so the output is written under a hidden name. */
+class RenderToolOnFuse : public RenderTool, public ::testing::WithParamInterface<FileSystemKind>
+{
+};
+
+TEST_P (RenderToolOnFuse, ReadsAnInputThatCannotBeMappedAndReplacesTheOutput)
+{
+    ScratchFileSystem fs (GetParam());
+
+    if (! fs.isReady())
+        GTEST_SKIP() << GetParam().name << ": " << fs.whyNot;
+
+    // The input, and a copy cut short after its first 1000 frames.
+    writeBurst ("unused.wav");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (writeInputAs ("in.wav").loadFileAsData (bytes));
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    const char* tag = "data";
+    const auto firstFrame = (size_t) (std::search (begin, begin + bytes.getSize(), tag, tag + 4) - begin) + 8;
+    ASSERT_LT (firstFrame, bytes.getSize());
+    ASSERT_TRUE (fs.root().getChildFile ("in.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (fs.root().getChildFile ("cut.wav").replaceWithData (bytes.getData(), firstFrame + 1000 * 2 * 3));
+    ASSERT_TRUE (fs.root().getChildFile ("out.wav").replaceWithText ("the previous output"));
+
+    const auto root = fs.rootForChildren();
+    juce::StringArray args (plainDelay);
+    args.addArray ({ "--quiet", root.getChildFile ("in.wav").getFullPathName(), root.getChildFile ("out.wav").getFullPathName() });
+    const auto run = runRender (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::AudioBuffer<float> rendered;
+    double rate = 0.0;
+    ASSERT_TRUE (readAudio (fs.root().getChildFile ("out.wav"), rendered, rate));
+    EXPECT_EQ (rendered.getNumSamples(), input.getNumSamples());
+    EXPECT_NEAR (rendered.getSample (0, 22050 + 10), std::tanh (input.getSample (0, 10)), 1.0e-5f); // 24-bit in and out
+
+    const auto cut = root.getChildFile ("cut.wav");
+    const auto refused = runRender ({ "--quiet", cut.getFullPathName(), root.getChildFile ("other.wav").getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 1) << refused.output;
+    EXPECT_TRUE (refused.output.contains ("the input " + cut.getFullPathName() + " is cut short: its header promises 0.68 s (30000 frames), the file holds 0.02 s (1000 frames)"))
+        << refused.output;
+    EXPECT_EQ (entriesIn (fs.root()).joinIntoString ("|"), "cut.wav|in.wav|out.wav");
+}
+
+// exfat-fuse takes no direct_io: its files can be mapped.
+INSTANTIATE_TEST_SUITE_P (DirectIo, RenderToolOnFuse,
+                          ::testing::Values (FileSystemKind { "FatThroughFuse", "mkfs.vfat", nullptr, "fusefat", false, "direct_io" }),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+/** A stop signal at a moment of the output's placing, in a child of this
+    program that writes one output through OutputFile. */
+struct StopMoment
+{
+    const char* what;
+    bool unnamedFiles;      // the file system offers them (else O_TMPFILE is answered as FAT answers it)
+    bool outputExists;
+    Moment moment;
+    bool fromAnotherThread;
+    bool stops;             // the child ends by the signal and leaves the folder as it was; else it finishes, its output in place
+};
+
+void PrintTo (const StopMoment& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RenderToolStops : public RenderTool, public ::testing::WithParamInterface<StopMoment>
+{
+};
+
+TEST_P (RenderToolStops, EndAsTheOutputStands)
+{
+    const auto& row = GetParam();
+
+    if (row.unnamedFiles && ! hasUnnamedFiles (folder))
+        GTEST_SKIP() << folder.getFullPathName() << " is on a file system without unnamed files (O_TMPFILE)";
+
+    const auto out = folder.getChildFile ("out.wav");
+
+    if (row.outputExists)
+    {
+        ASSERT_TRUE (out.replaceWithText ("the previous output"));
+    }
+
+    const auto before = entriesIn (folder);
+    int report[2];
+    ASSERT_EQ (pipe (report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE (pid, 0);
+
+    if (pid == 0)
+    {
+        close (report[0]);
+        signal (SIGTERM, SIG_DFL);
+        OutputFile::removeOnSignals();
+        stopScript.withoutUnnamedFiles = ! row.unnamedFiles;
+        stopScript.moment = row.moment;
+        stopScript.fromAnotherThread = row.fromAnotherThread;
+        stopScript.reportTo = report[1];
+        stopScript.armed = true;
+
+        juce::AudioBuffer<float> audio (2, 4410);
+        audio.clear();
+        fillNoise (audio, 0, 4410, 0.5f, 3);
+        OutputFile file (out);
+        juce::String error;
+        const bool whole = file.open (44100.0, 2, 24, error) && file.write (audio, 4410, error);
+        stopAt (Moment::whileWriting);
+        _exit (whole && file.commit (error) ? 0 : 1);
+    }
+
+    close (report[1]);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+    char reached[8];
+    const auto timesReached = read (report[0], reached, sizeof (reached));
+    close (report[0]);
+
+    EXPECT_EQ (timesReached, 1) << "the moment was not reached once";
+
+    if (row.stops)
+    {
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM) << "wait status " << status;
+        EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), before.joinIntoString ("|"));
+
+        if (row.outputExists)
+        {
+            EXPECT_EQ (out.loadFileAsString(), "the previous output");
+        }
+    }
+    else
+    {
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "wait status " << status;
+        EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "out.wav");
+
+        juce::AudioBuffer<float> written;
+        double rate = 0.0;
+        EXPECT_TRUE (readAudio (out, written, rate));
+        EXPECT_EQ (written.getNumSamples(), 4410);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Moments, RenderToolStops,
+    ::testing::Values (
+        // Without unnamed files: the hidden file is removed however soon after its creation the stop comes.
+        StopMoment { "HiddenFileJustCreated", false, false, Moment::afterCreate, false, true },
+        StopMoment { "HiddenFileJustCreatedSignalOnAnotherThread", false, true, Moment::afterCreate, true, true },
+        StopMoment { "HiddenFileBeingWritten", false, true, Moment::whileWriting, true, true },
+        // Once the rename has put the output in place, the run finishes as done.
+        StopMoment { "HiddenFileJustRenamed", false, false, Moment::afterRename, false, false },
+        StopMoment { "HiddenFileJustRenamedSignalOnAnotherThread", false, true, Moment::afterRename, true, false },
+        // With unnamed files: nothing named until complete; then named as the
+        // output, or under a hidden name that then replaces the output.
+        StopMoment { "UnnamedFileBeingWritten", true, true, Moment::whileWriting, false, true },
+        StopMoment { "UnnamedFileJustNamed", true, false, Moment::afterLink, false, false },
+        StopMoment { "UnnamedFileJustNamedHiddenSignalOnAnotherThread", true, true, Moment::afterLink, true, false },
+        StopMoment { "UnnamedFileJustRenamedOverTheOutput", true, true, Moment::afterRename, false, false }),
+    [] (const auto& test) { return std::string (test.param.what); });
+
 //==============================================================================
 struct BadInput
 {
@@ -481,6 +1002,7 @@ TEST_P (RenderToolErrors, FailsClearlyAndWritesNothing)
     folder.getChildFile ("not-audio.wav").replaceWithText ("these are not samples");
     ASSERT_TRUE (writeWav (folder.getChildFile ("empty.wav"), juce::AudioBuffer<float> (2, 0), 44100.0));
     ASSERT_TRUE (in.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    ASSERT_TRUE (folder.getChildFile ("folder").createDirectory());
 
     juce::StringArray args;
 
@@ -496,7 +1018,7 @@ TEST_P (RenderToolErrors, FailsClearlyAndWritesNothing)
     const auto run = runRender (args);
 
     EXPECT_EQ (run.exitCode, GetParam().exitCode) << run.output;
-    EXPECT_TRUE (run.output.contains (GetParam().message)) << run.output;
+    EXPECT_TRUE (run.output.contains (juce::String (GetParam().message).replace ("DIR", folder.getFullPathName()))) << run.output;
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), before);
     EXPECT_EQ (in.loadFileAsString(), inBefore);
@@ -515,9 +1037,18 @@ INSTANTIATE_TEST_SUITE_P (
         BadInput { "ValueAboveOne", { "--set", "Feedback=1.5", "IN", "OUT" }, 2, "from 0 to 1" },
         BadInput { "ValueBelowZero", { "--set", "Mix=-0.1", "IN", "OUT" }, 2, "from 0 to 1" },
         BadInput { "ValueNotANumber", { "--set", "Mix=loud", "IN", "OUT" }, 2, "not a number" },
-        BadInput { "OutputIsInput", { "IN", "IN" }, 1, "the output is the input" },
-        BadInput { "OutputIsInputByAnotherPath", { "IN", "DIR/./in.wav" }, 1, "the output is the input" },
-        BadInput { "OutputIsLinkToInput", { "IN", "DIR/link.wav" }, 1, "the output is the input" },
+        BadInput { "InputIsFolder", { "DIR/folder", "OUT" }, 1, "the input DIR/folder is a folder" },
+        BadInput { "NoInputGiven", { "", "OUT" }, 2, "no input file was given (its argument is empty)" },
+        BadInput { "NoOutputGiven", { "IN", "" }, 2, "no output file was given (its argument is empty)" },
+        BadInput { "NoPresetFileGiven", { "--preset-file", "", "IN", "OUT" }, 2, "--preset-file: no preset file was given" },
+        BadInput { "NoPluginGiven", { "--plugin", "", "IN", "OUT" }, 2, "--plugin: no plug-in bundle was given" },
+        BadInput { "NoDemoFileGiven", { "--write-demo", "" }, 2, "--write-demo: no output file was given" },
+        BadInput { "PresetFileIsFolder", { "--preset-file", "DIR/folder", "IN", "OUT" }, 1, "the preset file DIR/folder is a folder" },
+        BadInput { "OutputIsInput", { "IN", "IN" }, 1, "the output DIR/in.wav is the input file; choose another output" },
+        BadInput { "OutputIsInputByAnotherPath", { "IN", "DIR/./in.wav" }, 1, "is the input file; choose another output" },
+        BadInput { "OutputIsLinkToInput", { "IN", "DIR/link.wav" }, 1, "the output DIR/link.wav is the input file" },
+        BadInput { "InputIsLinkToOutput", { "DIR/link.wav", "IN" }, 1, "the output DIR/in.wav is the input file" },
+        BadInput { "OutputFolderIsAFile", { "IN", "DIR/in.wav/out.wav" }, 1, "the folder DIR/in.wav of the output is a file" },
         BadInput { "OutputNotWav", { "IN", "DIR/out.flac" }, 2, "must be a .wav file" },
         BadInput { "OutputFolderMissing", { "IN", "DIR/nowhere/out.wav" }, 1, "does not exist" },
         BadInput { "MissingPlugin", { "--plugin", "DIR/None.vst3", "IN", "OUT" }, 1, "does not exist" },

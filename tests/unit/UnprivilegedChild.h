@@ -47,15 +47,7 @@ struct UnprivilegedChild
         }
 
         close (fds[1]);
-        std::string text;
-        char buffer[256];
-
-        for (ssize_t n; (n = read (fds[0], buffer, sizeof (buffer))) != 0;)
-            if (n > 0)
-                text.append (buffer, (size_t) n);
-            else if (errno != EINTR)
-                break;
-
+        const auto text = readToEnd (fds[0]);
         close (fds[0]);
         int status = 0;
         waitpid (pid, &status, 0);
@@ -68,6 +60,21 @@ struct UnprivilegedChild
             else if (line.isNotEmpty())
                 std::cout << "[  NOTE    ] " << line << std::endl;
         }
+    }
+
+    /** Everything that can be read from fd, until its end or an error. */
+    static std::string readToEnd (int fd)
+    {
+        std::string text;
+        char buffer[256];
+
+        for (ssize_t n; (n = read (fd, buffer, sizeof (buffer))) != 0;)
+            if (n > 0)
+                text.append (buffer, (size_t) n);
+            else if (errno != EINTR)
+                break;
+
+        return text;
     }
 
     static void check (bool ok, const char* what)

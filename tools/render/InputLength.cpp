@@ -9,14 +9,26 @@
 
 namespace
 {
-    /** WAV and AIFF: the file mapped from the first frame on; the mapping ends where the file does. */
-    juce::int64 uncompressedFramesHeld (juce::MemoryMappedAudioFormatReader& mapped)
+    /**
+        WAV and AIFF: the whole frames between the first frame and the file's
+        end, from the file's size (a mapping of the file can fail where reading
+        it works, e.g. on FUSE with direct_io). JUCE keeps where the first frame
+        starts, and a frame's size, to its readers: they are taken through
+        this subclass, which is never made.
+    */
+    struct UncompressedLayout : juce::MemoryMappedAudioFormatReader
     {
-        if (! mapped.mapEntireFile())
-            return 0; // the file ends before its first frame
+        static juce::int64 framesHeld (const juce::MemoryMappedAudioFormatReader& reader, juce::int64 fileSize)
+        {
+            const auto firstFrame = reader.*(&UncompressedLayout::dataChunkStart);
+            const auto frameSize = reader.*(&UncompressedLayout::bytesPerFrame);
 
-        return mapped.getMappedSection().getEnd();
-    }
+            if (frameSize <= 0 || fileSize <= firstFrame)
+                return 0; // the file ends before its first frame
+
+            return (fileSize - firstFrame) / frameSize;
+        }
+    };
 
     /** A FLAC decoder on a file; counts the frames it decodes. */
     class FlacDecoder
@@ -93,10 +105,11 @@ juce::int64 InputLength::framesHeld (juce::AudioFormatManager& formats, const ju
 
         if (format->getFormatName() == reader.getFormatName())
         {
-            std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
+            // Made from the header alone: nothing is mapped.
+            std::unique_ptr<juce::MemoryMappedAudioFormatReader> layout (format->createMemoryMappedReader (file));
 
-            if (mapped != nullptr)
-                return juce::jmin (promised, uncompressedFramesHeld (*mapped));
+            if (layout != nullptr)
+                return juce::jmin (promised, UncompressedLayout::framesHeld (*layout, file.getSize()));
         }
     }
 

@@ -20,9 +20,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -55,12 +59,45 @@ namespace
         return file.getFullPathName();
     }
 
+    /** Whether a file given to be read can be ("the input", "the preset file"); false with a message. */
+    bool checkReadable (const juce::File& file, const juce::String& what, juce::String& error)
+    {
+        const auto path = file.getFullPathName();
+        struct stat info;
+
+        if (::stat (path.toRawUTF8(), &info) != 0)
+        {
+            const int failure = errno;
+            error = what + " " + path + (failure == ENOENT || failure == ENOTDIR ? " does not exist" : " cannot be read (" + juce::String (std::strerror (failure)) + ")");
+            return false;
+        }
+
+        if (S_ISDIR (info.st_mode))
+        {
+            error = what + " " + path + " is a folder";
+            return false;
+        }
+
+        // Without blocking: a named pipe would wait for a writer.
+        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+        {
+            const int failure = errno;
+            error = what + " " + path + " cannot be read (" + juce::String (std::strerror (failure)) + ")";
+            return false;
+        }
+
+        ::close (fd);
+        return true;
+    }
+
     /** Whether an output can be written there, without writing anything. */
     bool checkOutput (const juce::File& output, const juce::File* input, juce::String& error)
     {
         if (input != nullptr && resolvedPath (*input) == resolvedPath (output))
         {
-            error = "the output is the input file (" + input->getFullPathName() + "); choose another output";
+            error = "the output " + output.getFullPathName() + " is the input file; choose another output";
             return false;
         }
 
@@ -71,10 +108,19 @@ namespace
         }
 
         const auto folder = output.getParentDirectory();
+        struct stat info;
 
-        if (! folder.isDirectory())
+        if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
         {
-            error = "the folder " + folder.getFullPathName() + " of the output does not exist";
+            const int failure = errno;
+            error = failure == ENOENT || failure == ENOTDIR ? "the folder " + folder.getFullPathName() + " of the output does not exist"
+                                                            : "cannot write " + output.getFullPathName() + " (" + juce::String (std::strerror (failure)) + ")";
+            return false;
+        }
+
+        if (! S_ISDIR (info.st_mode))
+        {
+            error = "the folder " + folder.getFullPathName() + " of the output is a file";
             return false;
         }
 
@@ -125,9 +171,43 @@ namespace
         int lastPercent = -1;
     };
 
+    /** Whether the plug-in bundle, and everything in it, may be read; false with a message.
+        JUCE itself only reports that it found no plug-in there. */
+    bool checkBundleReadable (const juce::File& bundle, juce::String& error)
+    {
+        // The system's reason why a part may not be read, or 0.
+        auto whyUnreadable = [] (const juce::File& part)
+        { return ::access (part.getFullPathName().toRawUTF8(), part.isDirectory() ? R_OK | X_OK : R_OK) == 0 ? 0 : errno; };
+
+        if (! bundle.isDirectory())
+            return true;
+
+        if (const int failure = whyUnreadable (bundle))
+        {
+            error = "the VST3 bundle " + bundle.getFullPathName() + " cannot be read (" + juce::String (std::strerror (failure)) + ")";
+            return false;
+        }
+
+        for (const auto& entry : juce::RangedDirectoryIterator (bundle, true, "*", juce::File::findFilesAndDirectories))
+        {
+            if (const int failure = whyUnreadable (entry.getFile()))
+            {
+                error = "the VST3 bundle " + bundle.getFullPathName() + " cannot be read ("
+                        + entry.getFile().getRelativePathFrom (bundle) + ": " + juce::String (std::strerror (failure)) + ")";
+                return false;
+            }
+        }
+
+        return true;
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> loadTarvex (const RenderOptions& options, double sampleRate, juce::String& error)
     {
         const auto bundle = options.plugin != juce::File() ? options.plugin : HostedPlugin::getDefaultTarvexVST3();
+
+        if (! checkBundleReadable (bundle, error))
+            return {};
+
         return HostedPlugin::loadVST3 (bundle, sampleRate, options.blockSize, error);
     }
 
@@ -294,15 +374,15 @@ namespace
         juce::String error;
 
         // Everything is checked before anything is written.
-        if (! options.input.existsAsFile())
-            return fail (exitFailed, "the input " + options.input.getFullPathName() + " does not exist");
+        if (! checkReadable (options.input, "the input", error))
+            return fail (exitFailed, error);
 
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
 
         if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1)
-            return fail (exitFailed, "the input " + options.input.getFullPathName() + " cannot be read as audio (WAV, AIFF or FLAC)");
+            return fail (exitFailed, "the input " + options.input.getFullPathName() + " cannot be read as audio (WAV, AIFF, FLAC or Ogg Vorbis)");
 
         if (reader->lengthInSamples <= 0)
             return fail (exitFailed, "the input " + options.input.getFullPathName() + " holds no audio (0 frames); nothing was written");
@@ -346,7 +426,8 @@ namespace
         }
         else if (options.presetFile != juce::File())
         {
-            if (! PresetFiles::readPresetBody (options.presetFile, presetBody, error))
+            if (! checkReadable (options.presetFile, "the preset file", error)
+                || ! PresetFiles::readPresetBody (options.presetFile, presetBody, error))
                 return fail (exitFailed, error);
 
             hasPreset = true;

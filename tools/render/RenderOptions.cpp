@@ -13,9 +13,10 @@ const char* const RenderOptions::usage =
     "       tarvex-render --write-demo OUTPUT.wav [--rate HZ]\n"
     "       tarvex-render --list-presets | --list-parameters\n"
     "\n"
-    "Runs an audio file (WAV, AIFF or FLAC) through the Tarvex VST3 plug-in, loaded\n"
-    "the way a DAW loads it, with the transport playing, and writes a stereo WAV\n"
-    "file at the input's sample rate.\n"
+    "Runs an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the Tarvex VST3\n"
+    "plug-in, loaded the way a DAW loads it, with the transport playing, and writes\n"
+    "a stereo WAV file at the input's sample rate. An existing OUTPUT file is\n"
+    "replaced.\n"
     "\n"
     "Options:\n"
     "  --preset CATEGORY/NAME  load a factory or user preset, e.g. \"Basic/4th\",\n"
@@ -34,7 +35,8 @@ const char* const RenderOptions::usage =
     "                          else ~/.vst3/Tarvex.vst3)\n"
     "  --quiet                 no progress bar\n"
     "  --write-demo FILE       write the built-in demo (drums and plucked notes, 8 s)\n"
-    "                          as a WAV file, untouched by the plug-in\n"
+    "                          as a WAV file, untouched by the plug-in (an existing\n"
+    "                          FILE is replaced)\n"
     "  --rate HZ               sample rate of the demo (default 48000)\n"
     "  --list-presets          print the installed presets as CATEGORY/NAME\n"
     "  --list-parameters       print the plug-in's parameters: index, host name, ID,\n"
@@ -47,7 +49,8 @@ const char* const RenderOptions::usage =
     "promises more frames than the file holds), is an error.\n"
     "Exit status: 0 done, 1 a file or the plug-in failed, 2 bad arguments;\n"
     "stopped by a signal (Ctrl-C), 128 + its number.\n"
-    "Nothing is written when anything fails or the render is stopped.\n";
+    "Nothing is written, and an existing output is left as it was, when anything\n"
+    "fails or the render is stopped.\n";
 
 namespace
 {
@@ -90,6 +93,23 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
             return true;
         };
 
+        auto takePath = [&] (juce::File& out, const char* what) -> bool
+        {
+            juce::String path;
+
+            if (! takeValue (path))
+                return false;
+
+            if (path.isEmpty())
+            {
+                error = arg + ": no " + what + " was given (its argument is empty)";
+                return false;
+            }
+
+            out = fileFromArgument (path);
+            return true;
+        };
+
         auto takeNumber = [&] (double& out, double minimum, double maximum) -> bool
         {
             juce::String text;
@@ -125,12 +145,8 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--preset-file")
         {
-            juce::String path;
-
-            if (! takeValue (path))
+            if (! takePath (presetFile, "preset file"))
                 return false;
-
-            presetFile = fileFromArgument (path);
         }
         else if (arg == "--set")
         {
@@ -215,12 +231,8 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--plugin")
         {
-            juce::String path;
-
-            if (! takeValue (path))
+            if (! takePath (plugin, "plug-in bundle"))
                 return false;
-
-            plugin = fileFromArgument (path);
         }
         else if (arg == "--quiet" || arg == "-q")
         {
@@ -228,13 +240,10 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         }
         else if (arg == "--write-demo")
         {
-            juce::String path;
-
-            if (! takeValue (path))
+            if (! takePath (output, "output file"))
                 return false;
 
             mode = Mode::writeDemo;
-            output = fileFromArgument (path);
         }
         else if (arg == "--list-presets")
         {
@@ -272,6 +281,12 @@ bool RenderOptions::parse (const juce::StringArray& args, juce::String& error)
         if (positional.size() != 2)
         {
             error = positional.isEmpty() ? "expected INPUT and OUTPUT files" : "expected exactly two files, INPUT and OUTPUT";
+            return false;
+        }
+
+        if (positional[0].isEmpty() || positional[1].isEmpty())
+        {
+            error = juce::String ("no ") + (positional[0].isEmpty() ? "input" : "output") + " file was given (its argument is empty)";
             return false;
         }
 
