@@ -848,40 +848,45 @@ void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSl
 
 void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotView* a, FXRackSlotView* b)
 {
-    const int r = rack->getRackIndex();
-    const int sa = a->getSlotIndex();
-    const int sb = b->getSlotIndex();
+    // Both slots are held at once, and the processor takes their units and
+    // values with the holds, so no restore falls between them. Both keep
+    // their old units and values until each new type comes after its values;
+    // both new units are reset and faded in by the audio thread. A restore
+    // meanwhile ends both holds and wins whole: the rest of the swap is not
+    // written, and no hold is left.
+    const auto swap = audioProcessor.holdSlotsForSwap (rack->getRackIndex(), a->getSlotIndex(), b->getSlotIndex());
 
-    // Both slots keep their old units and values until each new type comes
-    // after its values; both new units are reset and faded in by the audio
-    // thread. A restore meanwhile ends both holds and wins whole.
-    const int holdA = audioProcessor.holdSlot (r, sa);
-    const int holdB = audioProcessor.holdSlot (r, sb);
+    if (! swap.has_value())
+        return;
 
     for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
     {
-        const float va = parameterValue (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sa));
-        const float vb = parameterValue (ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (i, sb));
-
-        if (! (writeHeldSlotValue (r, sa, holdA, i, vb) && writeHeldSlotValue (r, sb, holdB, i, va)))
+        if (! audioProcessor.setSwappedSlotValues (*swap, i))
             return;
+
+        for (size_t k = 0; k < 2; ++k)
+            tellHostOfSlotValue (swap->rack, swap->slots[k], i, swap->values[1 - k][(size_t) i]);
     }
 
-    if (audioProcessor.setHeldSlotType (r, sa, holdA, b->getUnitType(), true))
-        audioProcessor.setHeldSlotType (r, sb, holdB, a->getUnitType(), true);
+    audioProcessor.setSwappedSlotTypes (*swap);
 }
 
 bool TarvexAudioProcessorEditor::writeHeldSlotValue (int r, int s, int hold, int unitParameter, float value)
 {
-    // The processor sets the value only while the hold stands; the host hears of it in a gesture.
+    // The processor sets the value only while the hold stands.
     if (! audioProcessor.setHeldSlotValue (r, s, hold, unitParameter, value))
         return false;
 
+    tellHostOfSlotValue (r, s, unitParameter, value);
+    return true;
+}
+
+void TarvexAudioProcessorEditor::tellHostOfSlotValue (int r, int s, int unitParameter, float value)
+{
     const int index = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (unitParameter, s);
     beginGesture (index);
     parameter (index).sendValueChangedMessageToListeners (value);
     endGesture (index);
-    return true;
 }
 
 void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value, FXUnitView* unitView)

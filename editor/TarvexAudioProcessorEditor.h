@@ -142,6 +142,8 @@ private:
     void writeParameterInGesture (int index, float value);
     /** One value of a slot held for a new unit, in a gesture; false once a restore ended the hold. */
     bool writeHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value);
+    /** A slot value the processor has set, told to the host in a gesture of its own. */
+    void tellHostOfSlotValue (int rack, int slot, int unitParameter, float value);
 
     void setUpSlider (TarvexSlider& slider, int parameterIndex, double minimum, double maximum, const juce::String& unit);
     void setUpCaptionLabel (juce::Label& label, const juce::String& text, float height);

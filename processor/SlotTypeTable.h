@@ -26,7 +26,8 @@
     new one starts on its own. Writing the type ends the hold, after the
     values (setHeld, which writes only while the hold it names stands). A
     restore (setType) ends every hold: it has written every slot's values
-    and type, and the choice it interrupted writes nothing more.
+    and type, and the choice it interrupted writes nothing more. A choice or
+    swap that stops before its types ends its holds itself (endHold).
     The renderer reads a slot's word (peek) before the slot's
     values and takes it only when it is still the same word after them
     (take): a hold or a type written meanwhile leaves the slot as it is for
@@ -90,6 +91,14 @@ public:
             writeHook();
 
         return true;
+    }
+
+    /** Ends a hold that still stands, the slot's type and changed flag as
+        they were; nothing when anything wrote the slot since the hold. */
+    void endHold (int rack, int slot, int held) noexcept
+    {
+        if ((held & heldBit) != 0)
+            setHeld (rack, slot, held, unpack (held).type, unpack (held).changed);
     }
 
     FXType getType (int rack, int slot) const noexcept { return unpack (peek (rack, slot)).type; }

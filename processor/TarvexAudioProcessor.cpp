@@ -199,16 +199,19 @@ int TarvexAudioProcessor::holdSlot (int rack, int slot) noexcept
 
 bool TarvexAudioProcessor::setHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value)
 {
-    if (rack < 0 || rack >= numRacks || slot < 0 || slot >= FXRack::slotCount
-        || unitParameter < 0 || unitParameter > FXRack::bypassParameter)
+    if (rack < 0 || rack >= numRacks || slot < 0 || slot >= FXRack::slotCount)
         return false;
 
     // A restore writes its values and types under the same lock: the value
-    // lands before it (which it then overwrites) or not at all.
+    // lands before it (which it then overwrites) or not at all. A write that
+    // fails leaves no hold standing.
     const juce::ScopedLock selection (selectionLock);
 
-    if (! slotTypes.stillHolds (rack, slot, hold))
+    if (unitParameter < 0 || unitParameter > FXRack::bypassParameter || ! slotTypes.stillHolds (rack, slot, hold))
+    {
+        slotTypes.endHold (rack, slot, hold);
         return false;
+    }
 
     setParameterQuietly (PL::rackBase (rack) + FXRack::parameterIndexOf (unitParameter, slot, FXRack::slotCount), value);
     return true;
@@ -217,6 +220,77 @@ bool TarvexAudioProcessor::setHeldSlotValue (int rack, int slot, int hold, int u
 bool TarvexAudioProcessor::setHeldSlotType (int rack, int slot, int hold, FXType type, bool changed)
 {
     return selectSlotType (rack, slot, type, changed, hold);
+}
+
+std::optional<TarvexAudioProcessor::SlotSwap> TarvexAudioProcessor::holdSlotsForSwap (int rack, int slotA, int slotB)
+{
+    if (rack < 0 || rack >= numRacks || slotA == slotB
+        || ! juce::isPositiveAndBelow (slotA, FXRack::slotCount) || ! juce::isPositiveAndBelow (slotB, FXRack::slotCount))
+        return std::nullopt;
+
+    // A restore writes its values and types under the same lock: both holds,
+    // the units and the values are from before it, or both from after it.
+    const juce::ScopedLock selection (selectionLock);
+    SlotSwap swap;
+    swap.rack = rack;
+    swap.slots = { slotA, slotB };
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        swap.holds[k] = slotTypes.hold (rack, swap.slots[k]);
+        swap.types[k] = slotTypes.getType (rack, swap.slots[k]);
+
+        for (int p = 0; p <= FXRack::bypassParameter; ++p)
+            swap.values[k][(size_t) p] = parameterValue (PL::rackBase (rack) + FXRack::parameterIndexOf (p, swap.slots[k], FXRack::slotCount));
+    }
+
+    return swap;
+}
+
+bool TarvexAudioProcessor::swapHoldsStand (const SlotSwap& swap, bool writable) noexcept
+{
+    if (writable && slotTypes.stillHolds (swap.rack, swap.slots[0], swap.holds[0])
+        && slotTypes.stillHolds (swap.rack, swap.slots[1], swap.holds[1]))
+        return true;
+
+    for (size_t k = 0; k < 2; ++k)
+        slotTypes.endHold (swap.rack, swap.slots[k], swap.holds[k]);
+
+    return false;
+}
+
+bool TarvexAudioProcessor::setSwappedSlotValues (const SlotSwap& swap, int unitParameter)
+{
+    const juce::ScopedLock selection (selectionLock);
+
+    if (! swapHoldsStand (swap, unitParameter >= 0 && unitParameter <= FXRack::bypassParameter))
+        return false;
+
+    for (size_t k = 0; k < 2; ++k)
+        setParameterQuietly (PL::rackBase (swap.rack) + FXRack::parameterIndexOf (unitParameter, swap.slots[k], FXRack::slotCount),
+                             swap.values[1 - k][(size_t) unitParameter]);
+
+    return true;
+}
+
+bool TarvexAudioProcessor::setSwappedSlotTypes (const SlotSwap& swap)
+{
+    const juce::ScopedLock selection (selectionLock);
+
+    if (! swapHoldsStand (swap))
+        return false;
+
+    // Both units' buffers first, so that the two types follow each other closely.
+    freeIdleBuffers();
+
+    for (size_t k = 0; k < 2; ++k)
+        racks[(size_t) swap.rack]->makeBuffers (swap.slots[k], swap.types[1 - k]);
+
+    for (size_t k = 0; k < 2; ++k)
+        slotTypes.setHeld (swap.rack, swap.slots[k], swap.holds[k], swap.types[1 - k], true);
+
+    finishSelection();
+    return true;
 }
 
 void TarvexAudioProcessor::freeIdleBuffers()

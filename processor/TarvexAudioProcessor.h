@@ -104,6 +104,34 @@ public:
     /** Ends a hold with the slot's new unit, as setSlotType does; nothing,
         and false, once a restore has ended the hold. Not for the audio thread. */
     bool setHeldSlotType (int rack, int slot, int hold, FXType type, bool changed);
+
+    /** Two slots of a rack held together for a swap, with the unit each ran
+        and its values (unit parameters 0..5, then the bypass) when held. */
+    struct SlotSwap
+    {
+        int rack = 0;
+        std::array<int, 2> slots {}, holds {};
+        std::array<FXType, 2> types {};
+        std::array<std::array<float, FXRack::bypassParameter + 1>, 2> values {};
+    };
+
+    /** Holds both slots at once and reads their units and values with the
+        holds: a restore comes wholly before (the swap then exchanges what it
+        restored) or after (it ends both holds). Nothing for a slot out of
+        range or one slot twice. Not for the audio thread. */
+    std::optional<SlotSwap> holdSlotsForSwap (int rack, int slotA, int slotB);
+
+    /** One value (unit parameter 0..5, 6 the bypass) of both slots, each set
+        to the other's without notifying, while both holds stand. Once a
+        restore has ended either: nothing is set, no hold of the swap is left
+        standing, and false. Not for the audio thread. */
+    bool setSwappedSlotValues (const SlotSwap& swap, int unitParameter);
+
+    /** Ends both holds with the exchanged units, which the audio thread
+        resets and fades in; as setSwappedSlotValues once a restore has ended
+        either hold. Not for the audio thread. */
+    bool setSwappedSlotTypes (const SlotSwap& swap);
+
     FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
     double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
     bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept
@@ -154,6 +182,11 @@ private:
     /** The unit's buffers made, then its type written; with a hold, only
         while that hold stands (false, and nothing made, once it has ended). */
     bool selectSlotType (int rack, int slot, FXType type, bool changed, std::optional<int> hold);
+
+    /** Selection lock held: true while both holds of a swap stand and the
+        write is one it can make; otherwise whichever still stands is ended,
+        and false. */
+    bool swapHoldsStand (const SlotSwap& swap, bool writable = true) noexcept;
 
     /** Every selected unit has its buffers (selection lock held). */
     void makeSelectedBuffers();

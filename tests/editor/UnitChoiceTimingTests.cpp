@@ -8,17 +8,24 @@
     forced between every two writes (from the parameters' listeners and the
     slot table's write hook) and the peak and largest step after the switch
     are compared with the same switch made without them. A host restore
-    forced between them wins whole: no unit runs on another's values.
+    forced between them, on the writing thread or on a thread of its own,
+    wins whole: no unit runs on another's values, and no slot stays held.
 */
 
 #include "EditorTestsFixture.h"
+#include "support/OwnUnitValues.h"
+
+#include <processor/StateChunk.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -60,7 +67,7 @@ namespace
             {
                 auto& table = processor.getSlotTypeTable();
 
-                if (! (swapping && table.isHeld (rack, 0) != table.isHeld (rack, 1)))
+                if (onChangeThread() && ! (swapping && table.isHeld (rack, 0) != table.isHeld (rack, 1)))
                     forcedBlock();
             });
             runBlocks (100);
@@ -68,6 +75,7 @@ namespace
 
         ~TimingFixture() override
         {
+            finishRestore();
             processor.getSlotTypeTable().setWriteHook (nullptr);
 
             for (int j = 0; j < PL::parametersPerRack; ++j)
@@ -86,7 +94,12 @@ namespace
             }
 
             juce::MidiBuffer midi;
-            processor.processBlock (buffer, midi);
+
+            {
+                // As a host renders: a restore on another thread is whole or not begun.
+                const juce::ScopedLock callback (processor.getCallbackLock());
+                processor.processBlock (buffer, midi);
+            }
 
             if (recording)
             {
@@ -113,17 +126,25 @@ namespace
             if (postRack.getUnitType (0) == watchedType && unit->isBypassed())
                 ++watchedTypeBypassed;
 
-            if (ownValues != nullptr)
-            {
-                const auto& own = (*ownValues)[(size_t) postRack.getUnitType (0)];
+            if (ownValues != nullptr && (runsOnForeignValues (0) || runsOnForeignValues (1)))
+                ++foreignValueBlocks;
+        }
 
-                for (int p = 0; p < unit->getNumParameters(); ++p)
-                    if (unit->getParameter (p) != own[(size_t) p])
-                    {
-                        ++foreignValueBlocks;
-                        break;
-                    }
-            }
+        /** The unit of slot s runs on values other than its type's own, or (with ownBypassed) bypassed otherwise. */
+        bool runsOnForeignValues (int s)
+        {
+            const auto& postRack = processor.getRack (rack);
+            const auto type = (size_t) postRack.getUnitType (s);
+            auto* unit = postRack.getCurrentUnit (s);
+
+            if (ownBypassed != nullptr && unit->isBypassed() != (*ownBypassed)[type])
+                return true;
+
+            for (int p = 0; p < unit->getNumParameters(); ++p)
+                if (unit->getParameter (p) != (*ownValues)[type][(size_t) p])
+                    return true;
+
+            return false;
         }
 
         void runBlocks (int n)
@@ -211,8 +232,10 @@ namespace
         FXType watchedType = -1;
         int watchedTypeBypassed = 0;
 
-        // With ownValues, every unit type's values: blocks whose first slot ran on others.
+        // With ownValues, every unit type's values (and with ownBypassed its
+        // bypass): blocks whose first or second slot ran on others.
         const std::vector<std::array<float, 6>>* ownValues = nullptr;
+        const std::vector<bool>* ownBypassed = nullptr;
         int foreignValueBlocks = 0;
 
         // A host restore of restoreState at the restoreAt-th write or gesture of a forced change.
@@ -220,19 +243,57 @@ namespace
         int restoreAt = -1;
         int changeEvents = 0;
 
+        // With restoreOnItsOwnThread the restore comes from a thread of its
+        // own, as from a host's: where the change holds the processor's
+        // selection lock it waits for it and lands as soon as it is let go.
+        bool restoreOnItsOwnThread = false;
+
+        void restore()
+        {
+            if (! restoreOnItsOwnThread)
+            {
+                // The restore's own writes force no block: a host holds the
+                // callback lock around it, so no block runs in its middle.
+                restoring = true;
+                processor.setStateInformation (restoreState.getData(), (int) restoreState.getSize());
+                restoring = false;
+                return;
+            }
+
+            restoreDone = false;
+            restoreThread = std::thread ([this]
+            {
+                processor.setStateInformation (restoreState.getData(), (int) restoreState.getSize());
+                restoreDone = true;
+            });
+
+            // Done at once, unless it waits for the lock that this thread holds.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds (200);
+
+            while (! restoreDone && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+
+            if (restoreDone)
+                finishRestore();
+        }
+
+        /** Waits for a restore that is still on its own thread. */
+        void finishRestore()
+        {
+            if (restoreThread.joinable())
+                restoreThread.join();
+        }
+
     private:
+        // Only the change's own thread forces blocks, not a restore's.
+        bool onChangeThread() const { return std::this_thread::get_id() == changeThread; }
+
         void forcedBlock()
         {
-            if (forcing && ! restoring)
+            if (forcing && ! restoring && onChangeThread())
             {
                 if (changeEvents++ == restoreAt)
-                {
-                    // The restore's own writes force no block: a host holds the
-                    // callback lock around it, so no block runs in its middle.
-                    restoring = true;
-                    processor.setStateInformation (restoreState.getData(), (int) restoreState.getSize());
-                    restoring = false;
-                }
+                    restore();
 
                 ++forcedBlocks;
 
@@ -250,6 +311,9 @@ namespace
         void parameterValueChanged (int, float) override { forcedBlock(); }
         void parameterGestureChanged (int, bool) override { forcedBlock(); }
 
+        const std::thread::id changeThread = std::this_thread::get_id();
+        std::thread restoreThread;
+        std::atomic<bool> restoreDone { false };
         juce::int64 frame = 0;
         float peak = 0.0f;
         float last[2] {};
@@ -407,4 +471,220 @@ TEST (UnitChoiceTiming, ABlockBetweenTheWritesOfASwapRunsNoUnitWithAnotherUnitsV
     };
 
     EXPECT_EQ (countBursts (swap, 14), 0);
+}
+
+TEST (UnitChoiceTiming, AHostRestoreOnItsOwnThreadAtAnyPointOfASwapWinsWholeAndLeavesNoSlotHeld)
+{
+    // A Chorus at 0.3 and a bypassed Reverb at 0.7 run in the first two
+    // slots; the user swaps them while the host, on a thread of its own,
+    // restores a state in which they run a Booster at 1.0 and a bypassed
+    // Distortion at 0.6: just before the swap (the editor not yet told of
+    // it), then at every write and gesture of the swap in turn. After every
+    // block both units run on their own values and bypass. After each swap
+    // no slot is held; the slot table, the state, the editor and the running
+    // units agree; the restore won whole (or, from before the swap, the swap
+    // of what it restored did); and automation of both slots, bypass
+    // included, reaches their units.
+    TimingFixture f;
+    std::vector<std::array<float, 6>> own ((size_t) numFXTypes);
+    std::vector<bool> bypassed ((size_t) numFXTypes, false);
+    bypassed[(size_t) fxReverb] = bypassed[(size_t) fxDistortion] = true;
+
+    const auto heldValue = [] (FXType type, int p, float value)
+    {
+        std::unique_ptr<FXUnit> unit (createFXUnit (type));
+        unit->initialise();
+        unit->setParameter (p, value);
+        return unit->getParameter (p);
+    };
+
+    for (auto [type, value] : { std::pair<FXType, float> { fxChorus, 0.3f }, { fxReverb, 0.7f }, { fxBooster, 1.0f }, { fxDistortion, 0.6f } })
+        for (int p = 0; p < 6; ++p)
+            own[(size_t) type][(size_t) p] = heldValue (type, p, value);
+
+    f.restart();
+    f.setSlot (0, fxBooster, 1.0f);
+    f.setSlot (1, fxDistortion, 0.6f, true);
+    f.processor.getStateInformation (f.restoreState);
+
+    // Types and values (six and the bypass) of the first two slots in a state.
+    using Slots = std::array<std::pair<FXType, std::array<float, 7>>, 2>;
+    const auto slotsIn = [] (const juce::MemoryBlock& state)
+    {
+        const auto chunk = StateChunk::decode (state.getData(), (int) state.getSize(), false);
+        Slots slots;
+
+        for (int s = 0; s < 2; ++s)
+        {
+            slots[(size_t) s].first = chunk.slotTypes[rack * 4 + s];
+
+            for (int p = 0; p <= FXRack::bypassParameter; ++p)
+                slots[(size_t) s].second[(size_t) p] = chunk.values[PL::rackBase (rack) + FXRack::parameterIndexOf (p, s, 4)];
+        }
+
+        return slots;
+    };
+
+    const auto restored = slotsIn (f.restoreState);
+    const Slots restoredSwapped { restored[1], restored[0] };
+    auto& rackView = f.editor->getRackView (rack);
+    int points = 0;
+
+    for (int at = -1;; ++at)
+    {
+        f.restart();
+        f.setSlot (0, fxChorus, 0.3f);
+        f.setSlot (1, fxReverb, 0.7f, true);
+        f.ownValues = &own;
+        f.ownBypassed = &bypassed;
+        f.foreignValueBlocks = 0;
+        f.changeEvents = 0;
+        f.restoreOnItsOwnThread = true;
+
+        if (at < 0)
+        {
+            f.restore();
+            f.finishRestore();
+        }
+
+        f.restoreAt = at;
+        f.peakOf (true, 2, 8, [&]
+        {
+            drag (rackView, { 100, 100 }, { 100 + 231, 100 });
+            rackView.finishSlotAnimations();
+            f.finishRestore();
+        });
+
+        f.ownValues = nullptr;
+        f.ownBypassed = nullptr;
+        f.restoreAt = -1;
+        f.restoreOnItsOwnThread = false;
+
+        if (at >= f.changeEvents)
+            break; // past the swap's last write
+
+        ++points;
+        f.runBlocks (2);
+        f.editor->timerCallback();
+        EXPECT_EQ (f.foreignValueBlocks, 0) << "restored at the swap's write or gesture " << at;
+        EXPECT_EQ (f.editor->getNumOpenGestures(), 0) << at;
+
+        for (int r = 0; r < 3; ++r)
+            for (int s = 0; s < 4; ++s)
+                EXPECT_FALSE (f.processor.getSlotTypeTable().isHeld (r, s)) << "rack " << r << " slot " << s << ", restored at " << at;
+
+        // The table, the state, the editor and the units agree, with one whole
+        // outcome: a restore during the swap wins; one before it may be swapped.
+        juce::MemoryBlock state;
+        f.processor.getStateInformation (state);
+        const auto slots = slotsIn (state);
+        EXPECT_TRUE (slots == restored || (at < 0 && slots == restoredSwapped)) << "restored at " << at;
+
+        for (int s = 0; s < 2; ++s)
+        {
+            const auto type = slots[(size_t) s].first;
+            auto* unit = f.processor.getRack (rack).getCurrentUnit (s);
+            EXPECT_EQ (f.processor.getSlotType (rack, s), type) << s << ", restored at " << at;
+            EXPECT_EQ (f.processor.getRack (rack).getUnitType (s), type) << s << ", restored at " << at;
+            EXPECT_EQ (rackView.getUnitType (s), type) << s << ", restored at " << at;
+            EXPECT_EQ (unit->isBypassed(), slots[(size_t) s].second[6] > 0.5f) << s << ", restored at " << at;
+
+            for (int p = 0; p < unit->getNumParameters(); ++p)
+                EXPECT_EQ (unit->getParameter (p), heldValue (type, p, slots[(size_t) s].second[(size_t) p])) << s << ", restored at " << at;
+
+            // Automation of the slot reaches its unit, bypass both ways.
+            for (float bypass : { 1.0f, 0.0f })
+            {
+                setParameter (f.processor, PL::slotBypass (rack, s), bypass);
+                setParameter (f.processor, PL::slotParameter (rack, s, 0), 0.45f - 0.2f * bypass);
+                f.runBlocks (1);
+                EXPECT_EQ (unit->isBypassed(), bypass > 0.5f) << s << ", restored at " << at;
+                EXPECT_EQ (unit->getParameter (0), heldValue (type, 0, 0.45f - 0.2f * bypass)) << s << ", restored at " << at;
+            }
+        }
+    }
+
+    // Before the swap, both holds, seven times two gestured values, both types.
+    EXPECT_GE (points, 1 + 2 + 7 * 2 * 3 + 2);
+}
+
+TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRunNoUnitOnAnothersValues)
+{
+    // Three threads as in a host: the audio thread renders under the callback
+    // lock, as the plug-in wrappers do; the host's thread restores states in
+    // which every slot runs a unit on its own values and bypass; the message
+    // thread swaps neighbouring slots through the editor and polls as its
+    // timer does. Every write of the slot table lets the other threads in.
+    // After every swap no slot is held; after every block each unit of the
+    // rack runs on its own values and bypass.
+    constexpr int swapRack = rackPre;
+    const auto own = ownValuesAsHeld();
+    const auto states = statesOnOwnValues (swapRack, 6, true);
+
+    EditorFixture f;
+    prepare (f.processor, 48000.0, 16);
+    f.processor.setStateInformation (states[0].getData(), (int) states[0].getSize());
+    f.editor->timerCallback();
+    f.processor.getSlotTypeTable().setWriteHook ([] { std::this_thread::yield(); });
+
+    std::atomic<bool> done { false };
+    std::atomic<int> restores { 0 }, blocks { 0 }, foreign { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 16);
+        juce::MidiBuffer midi;
+
+        while (! done)
+        {
+            const juce::ScopedLock callback (f.processor.getCallbackLock());
+            buffer.clear();
+            f.processor.processBlock (buffer, midi);
+            ++blocks;
+            foreign += slotsOnForeignValues (f.processor, swapRack, own, true);
+        }
+    });
+
+    std::thread host ([&]
+    {
+        for (size_t k = 1; ! done; ++k)
+        {
+            const auto& state = states[k % states.size()];
+            f.processor.setStateInformation (state.getData(), (int) state.getSize());
+            ++restores;
+
+            // Room for whole swaps between the restores, some of which land in the middle of one.
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    });
+
+    auto& rackView = f.editor->getRackView (swapRack);
+    int swapsLeavingAHold = 0;
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        const int s = i % 3;
+        f.editor->rackSlotsSwapped (&rackView, rackView.getSlot (s), rackView.getSlot (s + 1));
+
+        for (int slot = 0; slot < 4; ++slot)
+            if (f.processor.getSlotTypeTable().isHeld (swapRack, slot))
+            {
+                ++swapsLeavingAHold;
+                break;
+            }
+
+        f.editor->timerCallback();
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
+    }
+
+    done = true;
+    audio.join();
+    host.join();
+    f.processor.getSlotTypeTable().setWriteHook (nullptr);
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_GT (restores.load(), 0);
+    EXPECT_EQ (f.editor->getNumOpenGestures(), 0);
+    EXPECT_EQ (swapsLeavingAHold, 0) << restores.load() << " restores";
+    EXPECT_EQ (foreign.load(), 0) << restores.load() << " restores, " << blocks.load() << " blocks";
 }

@@ -3,6 +3,7 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 */
 
+#include "support/OwnUnitValues.h"
 #include "support/TestProcessor.h"
 
 #include <dsp/Diagnostics.h>
@@ -105,53 +106,6 @@ namespace
             out[(size_t) ch].assign (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + frames);
 
         return out;
-    }
-
-    /** A value for every unit type and parameter, each type's own. */
-    float ownValueOf (FXType type, int p)
-    {
-        return 0.02f + 0.02f * (float) type + 0.002f * (float) p;
-    }
-
-    /** What a unit of each type holds once given its own values. */
-    std::array<std::array<float, 6>, numFXTypes> ownValuesAsHeld()
-    {
-        std::array<std::array<float, 6>, numFXTypes> held {};
-
-        for (FXType type = 0; type < numFXTypes; ++type)
-        {
-            std::unique_ptr<FXUnit> unit (createFXUnit (type));
-            unit->initialise();
-
-            for (int k = 0; k < unit->getNumParameters(); ++k)
-            {
-                unit->setParameter (k, ownValueOf (type, k));
-                held[(size_t) type][(size_t) k] = unit->getParameter (k);
-            }
-        }
-
-        return held;
-    }
-
-    /** Blocks in which a slot of the rack ran its unit on values other than its own. */
-    int slotsOnForeignValues (TarvexAudioProcessor& p, int rack, const std::array<std::array<float, 6>, numFXTypes>& own)
-    {
-        int foreign = 0;
-
-        for (int slot = 0; slot < FXRack::slotCount; ++slot)
-        {
-            const FXType type = p.getRack (rack).getUnitType (slot);
-            auto* unit = p.getRack (rack).getCurrentUnit (slot);
-
-            for (int k = 0; k < unit->getNumParameters(); ++k)
-                if (unit->getParameter (k) != own[(size_t) type][(size_t) k])
-                {
-                    ++foreign;
-                    break;
-                }
-        }
-
-        return foreign;
     }
 }
 
@@ -697,6 +651,67 @@ TEST (AudioPath, AHeldSlotKeepsItsUnitAndItsValuesUntilItsTypeIsWritten)
     EXPECT_EQ (p.getRack (rackPost).getCurrentUnit (0)->getParameter (0), 0.25f);
 }
 
+TEST (AudioPath, AHeldWriteThatFailsLeavesNoHoldStanding)
+{
+    // Whatever ends a choice or a swap before its types, no hold it took
+    // stays: the slots take automation again at the next block.
+    TarvexAudioProcessor p;
+    prepare (p, 48000.0, 64);
+    p.setSlotType (rackPre, 0, fxBooster, false);
+    p.setSlotType (rackPre, 1, fxChorus, false);
+    auto& table = p.getSlotTypeTable();
+
+    const auto nothingHeld = [&]
+    {
+        for (int slot = 0; slot < FXRack::slotCount; ++slot)
+            if (table.isHeld (rackPre, slot))
+                return false;
+
+        return true;
+    };
+
+    // A choice's write of a value that is not the slot's.
+    const int hold = p.holdSlot (rackPre, 1);
+    EXPECT_FALSE (p.setHeldSlotValue (rackPre, 1, hold, FXRack::bypassParameter + 1, 0.5f));
+    EXPECT_TRUE (nothingHeld());
+
+    // A swap's, and a swap one of whose slots something else wrote meanwhile.
+    auto swap = p.holdSlotsForSwap (rackPre, 0, 1);
+    ASSERT_TRUE (swap.has_value());
+    EXPECT_FALSE (p.setSwappedSlotValues (*swap, -1));
+    EXPECT_TRUE (nothingHeld());
+
+    swap = p.holdSlotsForSwap (rackPre, 0, 1);
+    ASSERT_TRUE (swap.has_value());
+    p.setSlotType (rackPre, 0, fxReverb, false);
+    EXPECT_FALSE (p.setSwappedSlotValues (*swap, 0));
+    EXPECT_TRUE (nothingHeld());
+
+    swap = p.holdSlotsForSwap (rackPre, 0, 1);
+    ASSERT_TRUE (swap.has_value());
+    p.setSlotType (rackPre, 1, fxPhaser, false);
+    EXPECT_FALSE (p.setSwappedSlotTypes (*swap));
+    EXPECT_TRUE (nothingHeld());
+    EXPECT_EQ (p.getSlotType (rackPre, 0), fxReverb);
+    EXPECT_EQ (p.getSlotType (rackPre, 1), fxPhaser);
+
+    // One slot twice, or a slot out of range: nothing is held.
+    EXPECT_FALSE (p.holdSlotsForSwap (rackPre, 1, 1).has_value());
+    EXPECT_FALSE (p.holdSlotsForSwap (rackPre, 3, 4).has_value());
+    EXPECT_FALSE (p.holdSlotsForSwap (3, 0, 1).has_value());
+    EXPECT_TRUE (nothingHeld());
+
+    // Automation reaches both units.
+    setParameter (p, PL::slotBypass (rackPre, 0), 1.0f);
+    setParameter (p, PL::slotBypass (rackPre, 1), 1.0f);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    EXPECT_TRUE (p.getRack (rackPre).getCurrentUnit (0)->isBypassed());
+    EXPECT_TRUE (p.getRack (rackPre).getCurrentUnit (1)->isBypassed());
+}
+
 TEST (AudioPath, ChoicesOnAnotherThreadWhileAudioRunsNeverRunAUnitOnAnotherUnitsValues)
 {
     // Every type has values of its own; a thread chooses units as the editor
@@ -761,25 +776,7 @@ TEST (AudioPath, ARestoreOnTheHostsThreadDuringChoicesWinsWholeAndNoUnitRunsOnAn
     // unit on its own values. After every block each unit of the rack holds
     // its own values, whichever of the choice and the restore won.
     const auto own = ownValuesAsHeld();
-    std::vector<juce::MemoryBlock> states (6);
-
-    for (size_t k = 0; k < states.size(); ++k)
-    {
-        TarvexAudioProcessor source;
-
-        for (int slot = 0; slot < FXRack::slotCount; ++slot)
-        {
-            const FXType type = (FXType) ((3 + 5 * (int) k + 7 * slot) % numFXTypes);
-            source.setSlotType (rackPre, slot, type, false);
-
-            for (int q = 0; q < 6; ++q)
-                setParameter (source, PL::slotParameter (rackPre, slot, q), ownValueOf (type, q));
-
-            setParameter (source, PL::slotBypass (rackPre, slot), 0.0f);
-        }
-
-        source.getStateInformation (states[k]);
-    }
+    const auto states = statesOnOwnValues (rackPre, 6, false);
 
     TarvexAudioProcessor p;
     prepare (p, 48000.0, 16);
