@@ -104,26 +104,38 @@ namespace
             return juce::Rectangle<int> (L::slotPitch, 222).withPosition (L::rackOrigin (rack, false) + juce::Point<int> (slot * L::slotPitch - 4, 0));
         }
 
-        /** Clicks a slot's unit chooser and returns its pop-up menu once it
-            is in place; 0 when none appeared. Under a window manager the menu
-            now and then does not stay open (the editor step tests meet it
-            too; it happens as often without the editor's dispatch of queued
-            X events): the user clicks the chooser again. */
-        unsigned long openUnitMenu (int rack, int slot) const
+        /** A slot's unit menu, open and in place, and where a unit's row is in it. */
+        struct UnitMenu
+        {
+            unsigned long window = 0;
+            juce::Rectangle<int> area; // on the screen
+            juce::Point<int> row;
+        };
+
+        /** Clicks a slot's unit chooser and waits for its pop-up menu, with
+            a row for every unit. Under a window manager the menu now and
+            then does not stay open (the editor step tests meet it too; it
+            happens as often without the editor's dispatch of queued X
+            events): the user clicks the chooser again. */
+        void openUnitMenu (int rack, int slot, int unit, UnitMenu& menu) const
         {
             const auto chooser = toScreen (L::slotChooser (rack, slot, false));
-            unsigned long menuWindow = 0;
+            menu.window = 0;
 
-            for (int attempt = 0; attempt < 3 && menuWindow == 0; ++attempt)
+            for (int attempt = 0; attempt < 3 && menu.window == 0; ++attempt)
             {
                 if (attempt > 0)
                     std::cout << "[ note ] the unit chooser's menu did not stay open; clicking it again" << std::endl;
 
                 Pointer::click (chooser);
-                menuWindow = waitForOtherWindow();
+                menu.window = waitForOtherWindow();
             }
 
-            return menuWindow;
+            ASSERT_NE (menu.window, 0UL) << "no pop-up menu appeared";
+            menu.area = XSession::getScreenBounds (menu.window);
+
+            menu.row = L::menuRowCentre (menu.area, unit, numFXTypes);
+            ASSERT_FALSE (menu.row.isOrigin()) << "the pop-up menu " << menu.area.toString() << " does not hold " << numFXTypes << " rows";
         }
 
         /** A window of the Standalone other than its main window, once it has
@@ -211,25 +223,21 @@ TEST_F (ClosedWindows, UnitMenuLeavesNothingDrawnBehind)
         const auto what = juce::String ("unit menu ") + unitName;
         SCOPED_TRACE (what);
 
-        const auto menuWindow = openUnitMenu (rack, slot);
-        ASSERT_NE (menuWindow, 0UL) << "no pop-up menu appeared";
-        const auto menu = XSession::getScreenBounds (menuWindow);
-
-        const auto row = L::menuRowCentre (menu, unit, numFXTypes);
-        ASSERT_FALSE (row.isOrigin()) << "the pop-up menu " << menu.toString() << " does not hold " << numFXTypes << " rows";
+        UnitMenu menu;
+        ASSERT_NO_FATAL_FAILURE (openUnitMenu (rack, slot, unit, menu));
 
         const auto whileOpen = XSession::capture (editorArea);
-        const auto closed = [&] { return XSession::pumpUntil ([&] { return ! XSession::isViewable (menuWindow); }, 1500); };
-        Pointer::click (row);
+        const auto closed = [&] { return XSession::pumpUntil ([&] { return ! XSession::isViewable (menu.window); }, 1500); };
+        Pointer::click (menu.row);
 
         if (! closed())
         {
             std::cout << "[ note ] the menu did not take the click on its row; clicking it again" << std::endl;
-            Pointer::click (row);
+            Pointer::click (menu.row);
             ASSERT_TRUE (closed()) << "the menu did not close";
         }
 
-        expectNothingLeftOf (what, menu, whileOpen, slotArea (rack, slot));
+        expectNothingLeftOf (what, menu.area, whileOpen, slotArea (rack, slot));
     }
 }
 
@@ -267,24 +275,20 @@ TEST_F (ClosedWindows, UnitMenuTappedLeavesNothingDrawnBehind)
     {
         const bool held = i % 2 == 1;
         const auto& [unit, unitName] = units[i % 3];
-        const auto what = juce::String ("unit menu tapped ") + (held ? "during a wait " : "") + juce::String (i + 1) + " (" + unitName + ")";
+        const auto what = "unit menu tap " + juce::String (i + 1) + (held ? " during a wait" : "") + " to " + unitName;
         SCOPED_TRACE (what);
 
-        const auto menuWindow = openUnitMenu (rack, slot);
-        ASSERT_NE (menuWindow, 0UL) << "no pop-up menu appeared";
-        const auto menu = XSession::getScreenBounds (menuWindow);
-
-        const auto row = L::menuRowCentre (menu, unit, numFXTypes);
-        ASSERT_FALSE (row.isOrigin()) << "the pop-up menu " << menu.toString() << " does not hold " << numFXTypes << " rows";
+        UnitMenu menu;
+        ASSERT_NO_FATAL_FAILURE (openUnitMenu (rack, slot, unit, menu));
 
         const auto whileOpen = XSession::capture (editorArea);
 
         if (held)
-            XSession::tapWhileServerHeld (row, 100);
+            XSession::tapWhileServerHeld (menu.row, 100);
         else
-            Pointer::tap (row);
+            Pointer::tap (menu.row);
 
-        const auto afterClosing = expectNothingLeftOf (what, menu, whileOpen, unitView, menuWindow);
+        const auto afterClosing = expectNothingLeftOf (what, menu.area, whileOpen, unitView, menu.window);
 
         EXPECT_GT (countDifferentPixels (whileOpen, afterClosing, chooser, {}), 50)
             << "the slot does not show its new unit, " << unitName;
