@@ -16,6 +16,7 @@
 QueuedXEventDispatcher::QueuedXEventDispatcher()
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    startTimer (checkIntervalMilliseconds);
 }
 
 QueuedXEventDispatcher::~QueuedXEventDispatcher()
@@ -24,6 +25,11 @@ QueuedXEventDispatcher::~QueuedXEventDispatcher()
 }
 
 void QueuedXEventDispatcher::globalFocusChanged (juce::Component*)
+{
+    dispatchQueuedEvents();
+}
+
+void QueuedXEventDispatcher::timerCallback()
 {
     dispatchQueuedEvents();
 }

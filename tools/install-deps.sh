@@ -24,6 +24,7 @@ test_packages=(
     clang libclang-rt-14-dev    # the fuzz targets (libFuzzer)
     xvfb xauth                  # a display for the editor and real-window tests
     xdotool x11-utils openbox   # real-window tests: pointer and keys, xprop, a window manager
+    libxtst-dev                 # real-window tests: pointer input from the tests' own X connection (XTEST)
     jalv jackd2 jack-tools      # an LV2 host outside JUCE, on JACK's dummy backend, fed and recorded
     ardour                      # Ardour 7: a DAW's windows around the LV2 and VST3 editors
     calf-plugins                # the peer delay (LV2) that tools/peerbench measures Tarvex against

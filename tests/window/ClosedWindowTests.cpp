@@ -3,8 +3,9 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
     Windows the editor opens leave nothing drawn behind when they close: a
-    slot's unit menu after a unit is chosen, and the preset panel's Export
-    and Import dialogues. On an X server without a compositor the editor
+    slot's unit menu after a unit is chosen (with a click, or with a tap
+    as a pen or touch screen gives it), and the preset panel's Export and
+    Import dialogues. On an X server without a compositor the editor
     must draw what lay under such a window again as soon as the window
     closes, with the pointer kept still: no later event may be needed to
     bring the picture back. Measured in the screen's pixels, in the built
@@ -97,6 +98,46 @@ namespace
 
         juce::Point<int> toScreen (juce::Point<int> editorPoint) const { return editorArea.getPosition() + editorPoint; }
 
+        /** A slot's area in editor pixels, with its shadow: a unit chosen changes it. */
+        static juce::Rectangle<int> slotArea (int rack, int slot)
+        {
+            return juce::Rectangle<int> (L::slotPitch, 222).withPosition (L::rackOrigin (rack, false) + juce::Point<int> (slot * L::slotPitch - 4, 0));
+        }
+
+        /** A slot's unit menu, open and in place, and where a unit's row is in it. */
+        struct UnitMenu
+        {
+            unsigned long window = 0;
+            juce::Rectangle<int> area; // on the screen
+            juce::Point<int> row;
+        };
+
+        /** Clicks a slot's unit chooser and waits for its pop-up menu, with
+            a row for every unit. Under a window manager the menu now and
+            then does not stay open (the editor step tests meet it too; it
+            happens as often without the editor's dispatch of queued X
+            events): the user clicks the chooser again. */
+        void openUnitMenu (int rack, int slot, int unit, UnitMenu& menu) const
+        {
+            const auto chooser = toScreen (L::slotChooser (rack, slot, false));
+            menu.window = 0;
+
+            for (int attempt = 0; attempt < 3 && menu.window == 0; ++attempt)
+            {
+                if (attempt > 0)
+                    std::cout << "[ note ] the unit chooser's menu did not stay open; clicking it again" << std::endl;
+
+                Pointer::click (chooser);
+                menu.window = waitForOtherWindow();
+            }
+
+            ASSERT_NE (menu.window, 0UL) << "no pop-up menu appeared";
+            menu.area = XSession::getScreenBounds (menu.window);
+
+            menu.row = L::menuRowCentre (menu.area, unit, numFXTypes);
+            ASSERT_FALSE (menu.row.isOrigin()) << "the pop-up menu " << menu.area.toString() << " does not hold " << numFXTypes << " rows";
+        }
+
         /** A window of the Standalone other than its main window, once it has
             been on the screen and in place for 200 ms; 0 when none appeared. */
         unsigned long waitForOtherWindow() const
@@ -128,12 +169,17 @@ namespace
             the screen) once it has closed: 'whileOpen' is the editor as it was
             while the window was open; 'changed' (editor pixels) may change
             for good reasons. With the pointer still, the pixels are compared
-            with the same area after every window there has drawn it afresh. */
-        void expectNothingLeftOf (const juce::String& what, juce::Rectangle<int> closedWindow,
-                                  const juce::Image& whileOpen, juce::Rectangle<int> changed)
+            with the same area after every window there has drawn it afresh.
+            Given the window ('closing'), it must also be closed by then.
+            Returns the editor's pixels as they were before the fresh drawing. */
+        juce::Image expectNothingLeftOf (const juce::String& what, juce::Rectangle<int> closedWindow, const juce::Image& whileOpen, juce::Rectangle<int> changed, unsigned long closing = 0)
         {
             XSession::pump (settleMilliseconds);
             const auto afterClosing = XSession::capture (editorArea);
+
+            // Before anything else reaches the program: drawing afresh sends it events.
+            EXPECT_FALSE (closing != 0 && XSession::isViewable (closing))
+                << "the " << what << " is still open " << settleMilliseconds << " ms later";
 
             XSession::redraw (editorArea);
             XSession::pump (300);
@@ -154,6 +200,7 @@ namespace
             // The window did lie over the editor, where the test looks.
             EXPECT_GT (covered, 2000) << "the " << what << " did not cover the editor at " << closedWindow.toString();
             EXPECT_EQ (leftOver, 0) << "the " << what << " stays drawn where it lay (" << closedWindow.toString() << ")";
+            return afterClosing;
         }
 
         ChildProcess process;
@@ -168,7 +215,6 @@ namespace
 TEST_F (ClosedWindows, UnitMenuLeavesNothingDrawnBehind)
 {
     constexpr int rack = 0, slot = 1;
-    const auto slotArea = juce::Rectangle<int> (L::slotPitch, 222).withPosition (L::rackOrigin (rack, false) + juce::Point<int> (slot * L::slotPitch - 4, 0));
 
     const std::pair<int, const char*> choices[] = { { fxCompressor, "Compressor" }, { fxReverb, "Reverb" } };
 
@@ -177,40 +223,75 @@ TEST_F (ClosedWindows, UnitMenuLeavesNothingDrawnBehind)
         const auto what = juce::String ("unit menu ") + unitName;
         SCOPED_TRACE (what);
 
-        // Under a window manager the menu now and then does not stay open
-        // (the editor step tests meet it too; it happens as often without
-        // the editor's dispatch of queued X events): the user clicks the
-        // chooser again.
-        const auto chooser = toScreen (L::slotChooser (rack, slot, false));
-        unsigned long menuWindow = 0;
-
-        for (int attempt = 0; attempt < 3 && menuWindow == 0; ++attempt)
-        {
-            if (attempt > 0)
-                std::cout << "[ note ] the unit chooser's menu did not stay open; clicking it again" << std::endl;
-
-            Pointer::click (chooser);
-            menuWindow = waitForOtherWindow();
-        }
-
-        ASSERT_NE (menuWindow, 0UL) << "no pop-up menu appeared";
-        const auto menu = XSession::getScreenBounds (menuWindow);
-
-        const auto row = L::menuRowCentre (menu, unit, numFXTypes);
-        ASSERT_FALSE (row.isOrigin()) << "the pop-up menu " << menu.toString() << " does not hold " << numFXTypes << " rows";
+        UnitMenu menu;
+        ASSERT_NO_FATAL_FAILURE (openUnitMenu (rack, slot, unit, menu));
 
         const auto whileOpen = XSession::capture (editorArea);
-        const auto closed = [&] { return XSession::pumpUntil ([&] { return ! XSession::isViewable (menuWindow); }, 1500); };
-        Pointer::click (row);
+        const auto closed = [&] { return XSession::pumpUntil ([&] { return ! XSession::isViewable (menu.window); }, 1500); };
+        Pointer::click (menu.row);
 
         if (! closed())
         {
             std::cout << "[ note ] the menu did not take the click on its row; clicking it again" << std::endl;
-            Pointer::click (row);
+            Pointer::click (menu.row);
             ASSERT_TRUE (closed()) << "the menu did not close";
         }
 
-        expectNothingLeftOf (what, menu, whileOpen, slotArea);
+        expectNothingLeftOf (what, menu.area, whileOpen, slotArea (rack, slot));
+    }
+}
+
+// A tap on a row: the pointer arrives and clicks in the same moment, as a
+// pen or a touch screen gives it, in the window as the Standalone opens it
+// by default, with the bar that says the audio input is muted. While a menu
+// is open the Standalone keeps asking the X server where the pointer is; a
+// tap that arrives while it waits for an answer is read with the answer, and
+// nothing comes after it. That happens now and then by itself (about one tap
+// in a hundred here); every second tap is made while the X server serves the
+// tests alone, so that the Standalone is waiting for the server when the tap
+// reaches it. Each tap must choose its unit, close the menu and leave the
+// slot showing its new unit, with the pointer still.
+TEST_F (ClosedWindows, UnitMenuTappedLeavesNothingDrawnBehind)
+{
+    constexpr int rack = 0, slot = 1;
+    constexpr int taps = 8;
+    // Each tap changes the slot's unit.
+    const std::pair<int, const char*> units[] = { { fxCompressor, "Compressor" }, { fxReverb, "Reverb" }, { fxChorus, "Chorus" } };
+
+    // The bar (30 pixels, light yellow) lies right above the editor.
+    const auto bar = XSession::capture ({ editorArea.getX(), editorArea.getY() - 25, 200, 20 });
+    juce::Image yellow (juce::Image::RGB, bar.getWidth(), bar.getHeight(), false);
+    yellow.clear (yellow.getBounds(), juce::Colours::lightgoldenrodyellow);
+    ASSERT_LT (countDifferentPixels (bar, yellow, bar.getBounds(), {}), bar.getWidth() * bar.getHeight() / 2)
+        << "the bar that says the audio input is muted is not above the editor; the window is "
+        << XSession::getScreenBounds (window).toString();
+
+    // The unit view may be drawn a little differently in parts; the chooser
+    // above it shows the unit's name.
+    const auto unitView = slotArea (rack, slot).withTrimmedTop (30);
+    const auto chooser = juce::Rectangle<int> (172, 22).withCentre (L::slotChooser (rack, slot, false));
+
+    for (int i = 0; i < taps; ++i)
+    {
+        const bool held = i % 2 == 1;
+        const auto& [unit, unitName] = units[i % 3];
+        const auto what = "unit menu tap " + juce::String (i + 1) + (held ? " during a wait" : "") + " to " + unitName;
+        SCOPED_TRACE (what);
+
+        UnitMenu menu;
+        ASSERT_NO_FATAL_FAILURE (openUnitMenu (rack, slot, unit, menu));
+
+        const auto whileOpen = XSession::capture (editorArea);
+
+        if (held)
+            XSession::tapWhileServerHeld (menu.row, 100);
+        else
+            Pointer::tap (menu.row);
+
+        const auto afterClosing = expectNothingLeftOf (what, menu.area, whileOpen, unitView, menu.window);
+
+        EXPECT_GT (countDifferentPixels (whileOpen, afterClosing, chooser, {}), 50)
+            << "the slot does not show its new unit, " << unitName;
     }
 }
 

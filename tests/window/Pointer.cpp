@@ -57,6 +57,11 @@ void Pointer::click (juce::Point<int> p, int button)
     xdotool ({ "click", juce::String (button) });
 }
 
+void Pointer::tap (juce::Point<int> p, int button)
+{
+    xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "click", juce::String (button) });
+}
+
 void Pointer::drag (juce::Point<int> from, juce::Point<int> to, int steps)
 {
     moveTo (from);

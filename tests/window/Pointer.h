@@ -22,6 +22,11 @@ namespace Pointer
     void release (int button = 1);
     void click (juce::Point<int> screenPoint, int button = 1);
 
+    /** The pointer arrives and clicks at the same moment, as a pen or a
+        touch tap does: one xdotool call, with no pause between the move,
+        the press and the release. */
+    void tap (juce::Point<int> screenPoint, int button = 1);
+
     /** Press at 'from', move in steps to 'to', release there. */
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);
 

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -332,6 +333,26 @@ void XSession::redraw (juce::Rectangle<int> screenArea)
     XMapRaised (display, window);
     XSync (display, False);
     XDestroyWindow (display, window);
+    XSync (display, False);
+}
+
+void XSession::tapWhileServerHeld (juce::Point<int> p, int heldMilliseconds)
+{
+    auto* display = getDisplay();
+
+    if (display == nullptr)
+        return;
+
+    XGrabServer (display);
+    XSync (display, False);
+    juce::Thread::sleep (heldMilliseconds);
+
+    XTestFakeMotionEvent (display, -1, p.x, p.y, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+
+    XUngrabServer (display);
     XSync (display, False);
 }
 

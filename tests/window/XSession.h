@@ -73,6 +73,13 @@ namespace XSession
         sends them, through their programs' sockets. */
     void redraw (juce::Rectangle<int> screenArea);
 
+    /** A tap (the pointer arrives at the point, and button 1 goes down and
+        up at once) made while the X server serves the tests' connection
+        alone: every other program that asks the server anything in the
+        'heldMilliseconds' before is still waiting for its answer when the
+        tap's events reach it. */
+    void tapWhileServerHeld (juce::Point<int> screenPoint, int heldMilliseconds);
+
     /** The pixels of a screen area, read from the X server. */
     juce::Image capture (juce::Rectangle<int> screenArea);
 
