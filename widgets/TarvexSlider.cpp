@@ -160,13 +160,11 @@ bool TarvexSlider::readNumberAndUnit (const juce::String& text, double& number, 
 
 double TarvexSlider::constrainValue (double v) const
 {
-    const double minimum = getMinimum();
-    const double interval = getInterval();
+    if (getMaximum() <= getMinimum())
+        return getMinimum();
 
-    if (interval > 0.0)
-        v = minimum + interval * std::floor ((v - minimum) / interval + 0.5);
-
-    return juce::jlimit (minimum, juce::jmax (getMaximum(), minimum), v);
+    // The snapping and clamping juce::Slider applies to a value it is given.
+    return juce::NormalisableRange<double> (getMinimum(), getMaximum(), getInterval()).snapToLegalValue (v);
 }
 
 double TarvexSlider::getValueFromText (const juce::String& text)
