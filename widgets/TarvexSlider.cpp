@@ -124,6 +124,35 @@ void TarvexSlider::reloadImages()
     repaint();
 }
 
+void TarvexSlider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    keepValueBoxOutOfFocus();
+}
+
+void TarvexSlider::enablementChanged()
+{
+    juce::Slider::enablementChanged();
+    keepValueBoxOutOfFocus();
+}
+
+void TarvexSlider::keepValueBoxOutOfFocus()
+{
+    // juce::Slider means its value box to take no keyboard focus, but making
+    // the box editable asks for the focus again. A box that holds the focus
+    // becomes the component that a window gives the focus back to whenever
+    // it is focused anew. Inside a host's window that happens after every
+    // click (the host's window manager focuses the host's top-level window,
+    // then the editor's own window takes the focus back), and it comes after
+    // the click has opened the box's text field: the field stays open but
+    // gets no keys. A click on any part of the editor that takes no focus
+    // gives the focus to the first component that does, which was the time
+    // box. The text field takes the focus itself when it opens.
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            box->setWantsKeyboardFocus (false);
+}
+
 void TarvexSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     auto scaled = wheel;

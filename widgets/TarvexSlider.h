@@ -53,6 +53,12 @@ public:
     /** True while a change gesture on the parameter is open. */
     bool isGestureOpen() const noexcept { return gestureDepth > 0; }
 
+    /** The value box is made again (juce::Slider does it when its look or its
+        text box style changes, and makes the box editable once more when the
+        slider is enabled again): each time, it is kept out of the keyboard focus. */
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
+
     /** Wheel deltas reach juce::Slider scaled by 0.1. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
@@ -83,6 +89,9 @@ protected:
     juce::AudioProcessorParameter* parameter = nullptr;
 
 private:
+    /** Only the value box's text field takes the keyboard focus, while it is open. */
+    void keepValueBoxOutOfFocus();
+
     int gestureDepth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvexSlider)

@@ -282,6 +282,47 @@ TEST (EditorBindings, SliderDragIsOneGesture)
     EXPECT_TRUE (f.host.gesturesBalanced());
 }
 
+// Nothing of the editor takes the keyboard focus but a value box's text
+// field while it is open (the preset panel, closed here, has its own). A
+// window gives the focus back to the component that had it whenever the
+// window is focused anew, which inside a host's window happens after every
+// click, after the click has opened a box's text field: the field would
+// stay open without keys. And a click on any part that takes no focus hands
+// it to the first part that does. In both views, with every unit in a slot,
+// and after the editor was disabled and enabled again.
+TEST (EditorBindings, NothingTakesTheKeyboardFocusButAnOpenTextField)
+{
+    BindingFixture f;
+    juce::KeyboardFocusTraverser traverser;
+
+    const auto expectNothingFocusable = [&] (const juce::String& state)
+    {
+        juce::StringArray focusable;
+
+        for (auto* c : traverser.getAllComponents (f.editor.get()))
+            focusable.add (typeid (*c).name() + juce::String (" at ") + c->getBoundsInParent().toString());
+
+        EXPECT_TRUE (focusable.isEmpty()) << state << ": " << focusable.joinIntoString (", ");
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int r = 0; r < 3; ++r)
+            for (int s = 0; s < 4; ++s)
+                f.processor.setSlotType (r, s, (FXType) (1 + (round * 12 + r * 4 + s) % (numFXTypes - 1)), false);
+
+        f.tick();
+        expectNothingFocusable ("full view, units of round " + juce::String (round));
+    }
+
+    clickCentre (f.editor->getZoomButton());
+    expectNothingFocusable ("compact view");
+
+    f.editor->setEnabled (false);
+    f.editor->setEnabled (true);
+    expectNothingFocusable ("enabled again");
+}
+
 TEST (EditorBindings, ADivisionNameTypedIntoTheSyncedTimeBoxSelectsThatDivision)
 {
     TypingFixture f (TypedBox::synced);

@@ -258,6 +258,50 @@ TEST (SliderTarvexSlider, LayoutPutsTheBoxAboveAndTheTrackInTheBottom32Pixels)
     EXPECT_FLOAT_EQ (lookAndFeel.getLabelFont (label).getExtraKerningFactor(), 0.05f);
 }
 
+// The value box is editable but takes no keyboard focus, however juce::Slider
+// made it: with the slider's text box style, after a new look-and-feel, and
+// after the slider was disabled and enabled again (which makes it editable
+// anew). Its text field takes the focus itself when it opens.
+TEST (SliderTarvexSlider, TheValueBoxIsEditableAndTakesNoKeyboardFocus)
+{
+    TarvexSlider plain;
+    TarvexSyncSlider synced;
+
+    for (TarvexSlider* slider : { &plain, static_cast<TarvexSlider*> (&synced) })
+    {
+        const auto box = [slider]() -> juce::Label*
+        {
+            for (auto* child : slider->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    return label;
+
+            return nullptr;
+        };
+
+        const auto expectEditableWithoutFocus = [&] (const char* after)
+        {
+            ASSERT_NE (box(), nullptr) << after;
+            EXPECT_TRUE (box()->isEditable()) << after;
+            EXPECT_FALSE (box()->getWantsKeyboardFocus()) << after;
+        };
+
+        slider->setTextBoxStyle (juce::Slider::TextBoxAbove, false, 104, 25);
+        expectEditableWithoutFocus ("the text box style");
+
+        slider->sendLookAndFeelChange();
+        expectEditableWithoutFocus ("a new look-and-feel");
+
+        slider->setEnabled (false);
+        EXPECT_FALSE (box()->isEditable());
+        slider->setEnabled (true);
+        expectEditableWithoutFocus ("enabled again");
+
+        slider->setSliderStyle (juce::Slider::LinearVertical);
+        slider->setSliderStyle (juce::Slider::LinearHorizontal);
+        expectEditableWithoutFocus ("a new slider style");
+    }
+}
+
 TEST (SliderTarvexSlider, PaintsAtBothScalesAndOutlivesNothing)
 {
     // Built and destroyed repeatedly: the look-and-feel outlives the slider and its value box

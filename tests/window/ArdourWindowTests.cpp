@@ -9,12 +9,16 @@
     plug-in window follows the editor when the zoom button switches views,
     both ways, also after the window was closed and opened again in either
     view; the editor always lies whole inside it and shows the view that its
-    size holds. Every step's sizes are printed.
+    size holds. Every step's sizes are printed. The value boxes take typed
+    values.
 */
 
 #include "ChildProcess.h"
 #include "EditorLayout.h"
+#include "PresetFiles.h"
+#include "ValueBoxTyping.h"
 #include "WindowTest.h"
+#include "presets/PresetLibrary.h"
 
 namespace L = EditorLayout;
 
@@ -385,6 +389,29 @@ TEST_P (ArdourWindow, FollowsTheEditorBothWaysAndAfterReopening)
     pressZoom (window, true);
     pressZoom (window, false);
 
+    EXPECT_TRUE (ardour.isRunning());
+}
+
+// The value boxes take typed keys in Ardour's plug-in window (the editor's
+// X window inside Ardour's, whose window manager focus stays on Ardour's top
+// level) after everything else the editor does.
+TEST_P (ArdourWindow, ValueBoxesTakeTypedValuesAfterEverythingElse)
+{
+    const auto main = startArdour();
+    ASSERT_NE (main, 0UL) << "Ardour's window did not appear";
+
+    const auto window = openPluginWindow (main);
+    ASSERT_NE (window, 0UL) << "no plug-in window appeared after a double click on the plug-in in the mixer";
+    ASSERT_TRUE (XSession::pumpUntil ([&] { return look (window).editor.getHeight() == L::fullHeight; }, 5000))
+        << "the editor is not in the full view: " << look (window).describe();
+    XSession::pump (500);
+
+    // Ardour's home holds the preset folders, where the test's own home holds them.
+    const auto testConfig = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto presets = home.getChildFile (".config").getChildFile (PresetFiles::getRootFolder().getRelativePathFrom (testConfig));
+
+    ValueBoxTyping::typeBeforeAndAfterEverything ({ "Ardour, " + juce::String (GetParam().name), ardour.getPid(), look (window).editor,
+                                                    presets.getChildFile (PresetLibrary::userFolderName) });
     EXPECT_TRUE (ardour.isRunning());
 }
 

@@ -15,8 +15,8 @@
     plug-in's X connection, so they could not show a picture left behind.
 */
 
-#include "ChildProcess.h"
 #include "EditorLayout.h"
+#include "EditorWindows.h"
 #include "WindowTest.h"
 #include "fx/FXCatalog.h"
 
@@ -26,30 +26,6 @@ namespace
 
     /** How long after a window closes the picture under it must be the editor's again. */
     constexpr int settleMilliseconds = 300;
-
-    /** The number of pixels of 'area' (in both images' coordinates), outside
-        'except', where the two images differ by more than a small tolerance. */
-    int countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
-                              juce::Rectangle<int> except)
-    {
-        area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
-        int n = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                if (except.contains (x, y))
-                    continue;
-
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-
-                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
-                        + std::abs (p.getBlue() - q.getBlue()) > 12)
-                    ++n;
-            }
-
-        return n;
-    }
 
     /** The Standalone started for each test, from the default state, with
         its editor's area on the screen known. */
@@ -63,31 +39,7 @@ namespace
             if (IsSkipped())
                 return;
 
-            // The Standalone's saved state (in the test's home) goes: every test starts from the default.
-            getTestHome().getChildFile (".config/Tarvex.settings").deleteFile();
-
-            const juce::File app (TARVEX_BUILT_STANDALONE);
-            ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
-            ASSERT_TRUE (process.start ({ app.getFullPathName() }));
-
-            XSession::pumpUntil ([this] { return (window = XSession::findWindowOfProcess (process.getPid())) != 0; }, 15000);
-            ASSERT_NE (window, 0UL) << "no window of the Standalone (pid " << process.getPid() << ") appeared";
-
-            // The editor fills the window but for JUCE's title bar above it and
-            // an equal border on the other three sides.
-            ASSERT_TRUE (XSession::pumpUntil ([this]
-            {
-                const auto area = XSession::getScreenBounds (window);
-                return area.getWidth() >= L::fullWidth && area.getHeight() >= L::fullHeight;
-            }, 5000)) << "the Standalone's window is " << XSession::getScreenBounds (window).toString();
-
-            const auto area = XSession::getScreenBounds (window);
-            const int border = (area.getWidth() - L::fullWidth) / 2;
-            editorArea = { area.getX() + border, area.getBottom() - border - L::fullHeight, L::fullWidth, L::fullHeight };
-
-            ASSERT_TRUE (XSession::pumpUntil ([this] { return XSession::countColours (XSession::capture (editorArea)) > 16; }, 5000))
-                << "the Standalone's editor was not drawn";
-            XSession::pump (1000);
+            ASSERT_NO_FATAL_FAILURE (EditorWindows::startStandalone (process, window, editorArea));
         }
 
         void TearDown() override
@@ -104,65 +56,11 @@ namespace
             return juce::Rectangle<int> (L::slotPitch, 222).withPosition (L::rackOrigin (rack, false) + juce::Point<int> (slot * L::slotPitch - 4, 0));
         }
 
-        /** A slot's unit menu, open and in place, and where a unit's row is in it. */
-        struct UnitMenu
-        {
-            unsigned long window = 0;
-            juce::Rectangle<int> area; // on the screen
-            juce::Point<int> row;
-        };
+        using UnitMenu = EditorWindows::UnitMenu;
 
-        /** Clicks a slot's unit chooser and waits for its pop-up menu, with
-            a row for every unit. Under a window manager the menu now and
-            then does not stay open (the editor step tests meet it too; it
-            happens as often without the editor's dispatch of queued X
-            events): the user clicks the chooser again. */
         void openUnitMenu (int rack, int slot, int unit, UnitMenu& menu) const
         {
-            const auto chooser = toScreen (L::slotChooser (rack, slot, false));
-            menu.window = 0;
-
-            for (int attempt = 0; attempt < 3 && menu.window == 0; ++attempt)
-            {
-                if (attempt > 0)
-                    std::cout << "[ note ] the unit chooser's menu did not stay open; clicking it again" << std::endl;
-
-                Pointer::click (chooser);
-                menu.window = waitForOtherWindow();
-            }
-
-            ASSERT_NE (menu.window, 0UL) << "no pop-up menu appeared";
-            menu.area = XSession::getScreenBounds (menu.window);
-
-            menu.row = L::menuRowCentre (menu.area, unit, numFXTypes);
-            ASSERT_FALSE (menu.row.isOrigin()) << "the pop-up menu " << menu.area.toString() << " does not hold " << numFXTypes << " rows";
-        }
-
-        /** A window of the Standalone other than its main window, once it has
-            been on the screen and in place for 200 ms; 0 when none appeared. */
-        unsigned long waitForOtherWindow() const
-        {
-            const auto find = [this]
-            {
-                for (auto w : XSession::findWindowsOfProcess (process.getPid()))
-                    if (w != window && ! XSession::getScreenBounds (w).isEmpty())
-                        return w;
-
-                return 0UL;
-            };
-
-            unsigned long found = 0;
-
-            XSession::pumpUntil ([&]
-            {
-                const auto before = find();
-                const auto area = XSession::getScreenBounds (before);
-                XSession::pump (200);
-                found = find();
-                return found != 0 && found == before && XSession::getScreenBounds (found) == area;
-            }, 5000);
-
-            return found;
+            EditorWindows::openUnitMenu (process.getPid(), editorArea, rack, slot, unit, menu);
         }
 
         /** Checks the editor's pixels where a window lay ('closedWindow', on
@@ -186,8 +84,8 @@ namespace
             const auto fresh = XSession::capture (editorArea);
 
             const auto area = closedWindow - editorArea.getPosition();
-            const int covered = countDifferentPixels (whileOpen, fresh, area, changed);
-            const int leftOver = countDifferentPixels (afterClosing, fresh, area, changed);
+            const int covered = XSession::countDifferentPixels (whileOpen, fresh, area, changed);
+            const int leftOver = XSession::countDifferentPixels (afterClosing, fresh, area, changed);
 
             const auto name = "closed-" + what.replaceCharacter (' ', '-');
             XSession::saveShot (whileOpen, name + "-open");
@@ -262,7 +160,7 @@ TEST_F (ClosedWindows, UnitMenuTappedLeavesNothingDrawnBehind)
     const auto bar = XSession::capture ({ editorArea.getX(), editorArea.getY() - 25, 200, 20 });
     juce::Image yellow (juce::Image::RGB, bar.getWidth(), bar.getHeight(), false);
     yellow.clear (yellow.getBounds(), juce::Colours::lightgoldenrodyellow);
-    ASSERT_LT (countDifferentPixels (bar, yellow, bar.getBounds(), {}), bar.getWidth() * bar.getHeight() / 2)
+    ASSERT_LT (XSession::countDifferentPixels (bar, yellow, bar.getBounds(), {}), bar.getWidth() * bar.getHeight() / 2)
         << "the bar that says the audio input is muted is not above the editor; the window is "
         << XSession::getScreenBounds (window).toString();
 
@@ -290,7 +188,7 @@ TEST_F (ClosedWindows, UnitMenuTappedLeavesNothingDrawnBehind)
 
         const auto afterClosing = expectNothingLeftOf (what, menu.area, whileOpen, unitView, menu.window);
 
-        EXPECT_GT (countDifferentPixels (whileOpen, afterClosing, chooser, {}), 50)
+        EXPECT_GT (XSession::countDifferentPixels (whileOpen, afterClosing, chooser, {}), 50)
             << "the slot does not show its new unit, " << unitName;
     }
 }
@@ -304,7 +202,7 @@ TEST_F (ClosedWindows, FileDialoguesLeaveNothingDrawnBehind)
     // The panel opens over a plate that darkens the editor beside it.
     const auto plate = juce::Rectangle<int> (60, 60).withCentre (toScreen (L::Panel::outside()));
     const auto undimmed = XSession::capture (plate);
-    const auto dimmed = [&] { return countDifferentPixels (XSession::capture (plate), undimmed, undimmed.getBounds(), {}) > 60 * 60 / 2; };
+    const auto dimmed = [&] { return XSession::countDifferentPixels (XSession::capture (plate), undimmed, undimmed.getBounds(), {}) > 60 * 60 / 2; };
     Pointer::click (toScreen (L::captionCentre (false)));
     ASSERT_TRUE (XSession::pumpUntil (dimmed, 5000)) << "the preset panel did not open";
 
@@ -324,8 +222,9 @@ TEST_F (ClosedWindows, FileDialoguesLeaveNothingDrawnBehind)
             if (attempt > 0)
                 std::cout << "[ note ] no " << what << " appeared; clicking its button again" << std::endl;
 
+            const auto known = XSession::findWindowsOfProcess (process.getPid());
             Pointer::click (toScreen (forExport ? L::Panel::exportButton() : L::Panel::importButton()));
-            dialogue = waitForOtherWindow();
+            dialogue = EditorWindows::waitForNewWindow (process.getPid(), known);
         }
 
         ASSERT_NE (dialogue, 0UL) << "no file dialogue appeared";

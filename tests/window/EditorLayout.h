@@ -33,6 +33,20 @@ namespace EditorLayout
                        : centre (fullWidth - 42, fullHeight - 42, 30, 30);
     }
 
+    /** The delay time and feedback sliders (182 x 62, full view): the value
+        box (104 x 25) at their top left, the thumb's travel below it, from 7
+        pixels in from either end along the middle of the bottom 32 pixels. */
+    struct ValueSlider
+    {
+        P origin;
+
+        P boxCentre() const { return origin + centre (0, 0, 104, 25); }
+        juce::Rectangle<int> track() const { return { origin.x + 7, origin.y + 30, 182 - 14, 32 }; }
+    };
+
+    inline ValueSlider delayTimeSlider() { return { P (1005, 195) }; }
+    inline ValueSlider feedbackSlider() { return { P (1005, 292) }; }
+
     // Racks: the rack views' top left corners; slots 231 pixels apart.
     inline P rackOrigin (int rack, bool compact) { return compact ? P (42, 12) : P (42, 12 + 240 * rack); }
     constexpr int slotPitch = 231;

@@ -6,12 +6,15 @@
     editor's X window through suil) on the test display, with a JACK server
     of the test's own on the dummy backend. The host's window follows the
     editor's size when the zoom button switches between the full and the
-    compact view, both ways.
+    compact view, both ways; the value boxes take typed values.
 */
 
 #include "ChildProcess.h"
 #include "EditorLayout.h"
+#include "PresetFiles.h"
+#include "ValueBoxTyping.h"
 #include "WindowTest.h"
+#include "presets/PresetLibrary.h"
 
 namespace L = EditorLayout;
 
@@ -54,45 +57,50 @@ namespace
             WindowTest::TearDown();
         }
 
+        /** Starts jalv.gtk3 on the built LV2 and waits for its window and, in
+            it, the editor's own X window in the full view. */
+        void startJalv()
+        {
+            auto settings = jack;
+            settings.set ("LV2_PATH", TARVEX_BUILT_LV2_DIR);
+            ASSERT_TRUE (jalv.start ({ "jalv.gtk3", "https://velmornad.invalid/plugins/tarvex" }, settings));
+
+            XSession::pumpUntil ([&]
+            {
+                window = XSession::findWindowOfProcess (jalv.getPid());
+
+                if (window == 0)
+                    return false;
+
+                for (auto w : XSession::getDescendants (window))
+                {
+                    const auto area = XSession::getScreenBounds (w);
+
+                    if (area.getWidth() == L::fullWidth && area.getHeight() == L::fullHeight && XSession::isViewable (w))
+                    {
+                        editorWindow = w;
+                        editorArea = area;
+                    }
+                }
+
+                return editorWindow != 0;
+            }, 20000);
+
+            ASSERT_NE (window, 0UL) << "no window of jalv (pid " << jalv.getPid() << ") appeared";
+            ASSERT_NE (editorWindow, 0UL) << "no 1224 x 720 editor window inside jalv's window";
+            XSession::pump (1000);
+        }
+
         juce::StringPairArray jack;
         ChildProcess server, jalv;
+        unsigned long window = 0, editorWindow = 0; // jalv's window, the editor's own inside it
+        juce::Rectangle<int> editorArea;
     };
 }
 
 TEST_F (LV2HostWindow, JalvsWindowFollowsTheEditorBothWays)
 {
-    auto settings = jack;
-    settings.set ("LV2_PATH", TARVEX_BUILT_LV2_DIR);
-    ASSERT_TRUE (jalv.start ({ "jalv.gtk3", "https://velmornad.invalid/plugins/tarvex" }, settings));
-
-    // jalv's window, and in it the editor's own X window, full view at first.
-    unsigned long window = 0, editorWindow = 0;
-    juce::Rectangle<int> editorArea;
-
-    XSession::pumpUntil ([&]
-    {
-        window = XSession::findWindowOfProcess (jalv.getPid());
-
-        if (window == 0)
-            return false;
-
-        for (auto w : XSession::getDescendants (window))
-        {
-            const auto area = XSession::getScreenBounds (w);
-
-            if (area.getWidth() == L::fullWidth && area.getHeight() == L::fullHeight && XSession::isViewable (w))
-            {
-                editorWindow = w;
-                editorArea = area;
-            }
-        }
-
-        return editorWindow != 0;
-    }, 20000);
-
-    ASSERT_NE (window, 0UL) << "no window of jalv (pid " << jalv.getPid() << ") appeared";
-    ASSERT_NE (editorWindow, 0UL) << "no 1224 x 720 editor window inside jalv's window";
-    XSession::pump (1000);
+    ASSERT_NO_FATAL_FAILURE (startJalv());
 
     // jalv puts its menu bar above the editor: the window is that much taller.
     const auto fullArea = XSession::getScreenBounds (window);
@@ -122,5 +130,17 @@ TEST_F (LV2HostWindow, JalvsWindowFollowsTheEditorBothWays)
     EXPECT_TRUE (XSession::pumpUntil ([&] { return windowSizeIs (L::fullWidth, L::fullHeight); }, 5000))
         << "jalv's window is " << XSession::getScreenBounds (window).toString() << " after the switch back to the full view";
 
+    EXPECT_TRUE (jalv.isRunning());
+}
+
+// The value boxes take typed keys in jalv's window (the editor's X window
+// inside GTK's, which keeps the keyboard focus on its top level) after
+// everything else the editor does.
+TEST_F (LV2HostWindow, ValueBoxesTakeTypedValuesAfterEverythingElse)
+{
+    ASSERT_NO_FATAL_FAILURE (startJalv());
+
+    ValueBoxTyping::typeBeforeAndAfterEverything ({ "jalv.gtk3, LV2", jalv.getPid(), editorArea,
+                                                    PresetFiles::getRootFolder().getChildFile (PresetLibrary::userFolderName) });
     EXPECT_TRUE (jalv.isRunning());
 }

@@ -8,7 +8,11 @@
 */
 
 #include "ChildProcess.h"
+#include "EditorWindows.h"
+#include "PresetFiles.h"
+#include "ValueBoxTyping.h"
 #include "WindowTest.h"
+#include "presets/PresetLibrary.h"
 
 namespace
 {
@@ -125,4 +129,19 @@ TEST_F (StandaloneWindow, ShowsTheEditorAndClosesWhenAsked)
 
     if (! ended)
         process.kill();
+}
+
+// The value boxes take typed keys in the Standalone's window after
+// everything else the editor does.
+TEST_F (StandaloneWindow, ValueBoxesTakeTypedValuesAfterEverythingElse)
+{
+    ChildProcess process;
+    unsigned long window = 0;
+    juce::Rectangle<int> editorArea;
+    ASSERT_NO_FATAL_FAILURE (EditorWindows::startStandalone (process, window, editorArea));
+
+    ValueBoxTyping::typeBeforeAndAfterEverything ({ "Standalone", process.getPid(), editorArea,
+                                                    PresetFiles::getRootFolder().getChildFile (PresetLibrary::userFolderName) });
+    EXPECT_TRUE (process.isRunning());
+    process.stop();
 }

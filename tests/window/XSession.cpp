@@ -396,6 +396,28 @@ int XSession::countColours (const juce::Image& image)
     return (int) colours.size();
 }
 
+int XSession::countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                                    juce::Rectangle<int> except)
+{
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+    int n = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            if (except.contains (x, y))
+                continue;
+
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+
+            if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                    + std::abs (p.getBlue() - q.getBlue()) > 12)
+                ++n;
+        }
+
+    return n;
+}
+
 juce::File XSession::saveShot (const juce::Image& image, const juce::String& name)
 {
     const juce::File folder (TARVEX_WINDOW_SHOTS_DIR);

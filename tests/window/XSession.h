@@ -87,6 +87,11 @@ namespace XSession
         of every second row (a drawn editor has many, a blank window one). */
     int countColours (const juce::Image& image);
 
+    /** The number of pixels of 'area' (in both images' coordinates), outside
+        'except', where the two images differ by more than a small tolerance. */
+    int countDifferentPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                              juce::Rectangle<int> except);
+
     /** Writes an image as PNG into the build's window-shots folder; returns the file. */
     juce::File saveShot (const juce::Image& image, const juce::String& name);
 }
