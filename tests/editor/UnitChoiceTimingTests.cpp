@@ -284,6 +284,54 @@ namespace
                 restoreThread.join();
         }
 
+        /** The change made once for every point of it, with a host restore of
+            restoreState on a thread of its own there: just before the change
+            (the editor not yet told of it), then at each of its writes and
+            gestures in turn. setup() makes the slots it starts from; while it
+            runs, blocks count against own and ownBypass (either may be null);
+            then two blocks and a timer tick, and check (at), -1 for the
+            restore before it. Returns the points run. */
+        template <typename Setup, typename Change, typename Check>
+        int restoreAtEveryPoint (const std::vector<std::array<float, 6>>* own, const std::vector<bool>* ownBypass,
+                                 Setup&& setup, Change&& change, Check&& check)
+        {
+            for (int at = -1;; ++at)
+            {
+                restart();
+                setup();
+                ownValues = own;
+                ownBypassed = ownBypass;
+                foreignValueBlocks = 0;
+                changeEvents = 0;
+                restoreOnItsOwnThread = true;
+
+                if (at < 0)
+                {
+                    restore();
+                    finishRestore();
+                }
+
+                restoreAt = at;
+                peakOf (true, 2, 8, [&]
+                {
+                    change();
+                    finishRestore();
+                });
+
+                ownValues = nullptr;
+                ownBypassed = nullptr;
+                restoreAt = -1;
+                restoreOnItsOwnThread = false;
+
+                if (at >= changeEvents)
+                    return at + 1; // past the change's last write
+
+                runBlocks (2);
+                editor->timerCallback();
+                check (at);
+            }
+        }
+
     private:
         // Only the change's own thread forces blocks, not a restore's.
         bool onChangeThread() const { return std::this_thread::get_id() == changeThread; }
@@ -528,44 +576,20 @@ TEST (UnitChoiceTiming, AHostRestoreOnItsOwnThreadAtAnyPointOfASwapWinsWholeAndL
     const auto restored = slotsIn (f.restoreState);
     const Slots restoredSwapped { restored[1], restored[0] };
     auto& rackView = f.editor->getRackView (rack);
-    int points = 0;
-
-    for (int at = -1;; ++at)
+    const auto setup = [&]
     {
-        f.restart();
         f.setSlot (0, fxChorus, 0.3f);
         f.setSlot (1, fxReverb, 0.7f, true);
-        f.ownValues = &own;
-        f.ownBypassed = &bypassed;
-        f.foreignValueBlocks = 0;
-        f.changeEvents = 0;
-        f.restoreOnItsOwnThread = true;
+    };
 
-        if (at < 0)
-        {
-            f.restore();
-            f.finishRestore();
-        }
+    const auto swap = [&]
+    {
+        drag (rackView, { 100, 100 }, { 100 + 231, 100 });
+        rackView.finishSlotAnimations();
+    };
 
-        f.restoreAt = at;
-        f.peakOf (true, 2, 8, [&]
-        {
-            drag (rackView, { 100, 100 }, { 100 + 231, 100 });
-            rackView.finishSlotAnimations();
-            f.finishRestore();
-        });
-
-        f.ownValues = nullptr;
-        f.ownBypassed = nullptr;
-        f.restoreAt = -1;
-        f.restoreOnItsOwnThread = false;
-
-        if (at >= f.changeEvents)
-            break; // past the swap's last write
-
-        ++points;
-        f.runBlocks (2);
-        f.editor->timerCallback();
+    const int points = f.restoreAtEveryPoint (&own, &bypassed, setup, swap, [&] (int at)
+    {
         EXPECT_EQ (f.foreignValueBlocks, 0) << "restored at the swap's write or gesture " << at;
         EXPECT_EQ (f.editor->getNumOpenGestures(), 0) << at;
 
@@ -602,7 +626,7 @@ TEST (UnitChoiceTiming, AHostRestoreOnItsOwnThreadAtAnyPointOfASwapWinsWholeAndL
                 EXPECT_EQ (unit->getParameter (0), heldValue (type, 0, 0.45f - 0.2f * bypass)) << s << ", restored at " << at;
             }
         }
-    }
+    });
 
     // Before the swap, both holds, seven times two gestured values, both types.
     EXPECT_GE (points, 1 + 2 + 7 * 2 * 3 + 2);
