@@ -829,6 +829,59 @@ bool TarvexAudioProcessorEditor::isReducedDrive (int rack, int flatIndex, FXUnit
            && audioProcessor.isDistortionInLoopRack (rack, (FXType) unitView->getUnitType(), FXRackView::unitParameterOf (flatIndex));
 }
 
+template <typename HoldsStand>
+bool TarvexAudioProcessorEditor::tellHostOfSlotValue (int r, int s, int unitParameter, float value, HoldsStand&& holdsStand, ToldParameters& told)
+{
+    // Each call to the host comes only after a look at the holds, made under
+    // the processor's selection lock, which is let go before the call: a host
+    // may restore on its own thread while it waits for the call to return.
+    // A gesture begun is ended.
+    const int index = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (unitParameter, s);
+
+    if (! juce::isPositiveAndBelow (index, ParameterLayout::numParameters) || ! holdsStand())
+        return false;
+
+    beginGesture (index);
+    const bool stands = holdsStand();
+
+    if (stands)
+    {
+        told[(size_t) index] = true;
+        parameter (index).sendValueChangedMessageToListeners (value);
+    }
+
+    endGesture (index);
+    return stands;
+}
+
+void TarvexAudioProcessorEditor::tellHostOfValuesAfterRestores (const ToldParameters& told, std::uint32_t restoresBefore)
+{
+    // A restore can land between a look at the holds and the call to the
+    // host after it, and the host then hears a value the restore replaced.
+    // When any restore came during the operation, the host hears again what
+    // the processor now holds of every parameter it was told, until no
+    // restore comes in between.
+    for (auto seen = restoresBefore;;)
+    {
+        const auto restores = audioProcessor.getRestoreCount();
+
+        if (restores == seen)
+            return;
+
+        seen = restores;
+
+        for (int i = 0; i < ParameterLayout::numParameters; ++i)
+        {
+            if (told[(size_t) i])
+            {
+                beginGesture (i);
+                parameter (i).sendValueChangedMessageToListeners (parameterValue (i));
+                endGesture (i);
+            }
+        }
+    }
+}
+
 void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSlotView* slot, bool changed)
 {
     const int r = rack->getRackIndex();
@@ -836,14 +889,24 @@ void TarvexAudioProcessorEditor::rackSlotUnitChanged (FXRackView* rack, FXRackSl
 
     // The old unit keeps its values until the new type comes after the new
     // values, its bypass among them. A restore by the host meanwhile wins
-    // whole: the rest of the choice is not written.
+    // whole: the rest of the choice is neither written nor told, and the
+    // host is left with the restored values.
+    const auto restores = audioProcessor.getRestoreCount();
     const int hold = audioProcessor.holdSlot (r, s);
+    const auto holdStands = [&] { return audioProcessor.slotStillHeld (r, s, hold); };
+    ToldParameters told {};
+    bool whole = true;
 
-    for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
-        if (! writeHeldSlotValue (r, s, hold, i, slot->getParameterValue (i)))
-            return;
+    for (int i = 0; i <= FXRackSlotView::bypassIndex && whole; ++i)
+    {
+        const float value = slot->getParameterValue (i);
+        whole = audioProcessor.setHeldSlotValue (r, s, hold, i, value) && tellHostOfSlotValue (r, s, i, value, holdStands, told);
+    }
 
-    audioProcessor.setHeldSlotType (r, s, hold, slot->getUnitType(), changed);
+    if (whole)
+        audioProcessor.setHeldSlotType (r, s, hold, slot->getUnitType(), changed);
+
+    tellHostOfValuesAfterRestores (told, restores);
 }
 
 void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotView* a, FXRackSlotView* b)
@@ -852,41 +915,31 @@ void TarvexAudioProcessorEditor::rackSlotsSwapped (FXRackView* rack, FXRackSlotV
     // values with the holds, so no restore falls between them. Both keep
     // their old units and values until each new type comes after its values;
     // both new units are reset and faded in by the audio thread. A restore
-    // meanwhile ends both holds and wins whole: the rest of the swap is not
-    // written, and no hold is left.
+    // meanwhile ends both holds and wins whole: the rest of the swap is
+    // neither written nor told, no hold is left, and the host is left with
+    // the restored values.
+    const auto restores = audioProcessor.getRestoreCount();
     const auto swap = audioProcessor.holdSlotsForSwap (rack->getRackIndex(), a->getSlotIndex(), b->getSlotIndex());
 
     if (! swap.has_value())
         return;
 
-    for (int i = 0; i <= FXRackSlotView::bypassIndex; ++i)
-    {
-        if (! audioProcessor.setSwappedSlotValues (*swap, i))
-            return;
+    const auto holdsStand = [&] { return audioProcessor.swapStillHeld (*swap); };
+    ToldParameters told {};
+    bool whole = true;
 
-        for (size_t k = 0; k < 2; ++k)
-            tellHostOfSlotValue (swap->rack, swap->slots[k], i, swap->values[1 - k][(size_t) i]);
+    for (int i = 0; i <= FXRackSlotView::bypassIndex && whole; ++i)
+    {
+        whole = audioProcessor.setSwappedSlotValues (*swap, i);
+
+        for (size_t k = 0; k < 2 && whole; ++k)
+            whole = tellHostOfSlotValue (swap->rack, swap->slots[k], i, swap->values[1 - k][(size_t) i], holdsStand, told);
     }
 
-    audioProcessor.setSwappedSlotTypes (*swap);
-}
+    if (whole)
+        audioProcessor.setSwappedSlotTypes (*swap);
 
-bool TarvexAudioProcessorEditor::writeHeldSlotValue (int r, int s, int hold, int unitParameter, float value)
-{
-    // The processor sets the value only while the hold stands.
-    if (! audioProcessor.setHeldSlotValue (r, s, hold, unitParameter, value))
-        return false;
-
-    tellHostOfSlotValue (r, s, unitParameter, value);
-    return true;
-}
-
-void TarvexAudioProcessorEditor::tellHostOfSlotValue (int r, int s, int unitParameter, float value)
-{
-    const int index = ParameterLayout::rackBase (r) + FXRackView::parameterIndexOf (unitParameter, s);
-    beginGesture (index);
-    parameter (index).sendValueChangedMessageToListeners (value);
-    endGesture (index);
+    tellHostOfValuesAfterRestores (told, restores);
 }
 
 void TarvexAudioProcessorEditor::rackParameterChanged (int r, int f, float value, FXUnitView* unitView)

@@ -140,10 +140,16 @@ private:
     void endOpenGestures (int firstIndex, int count);
     void writeParameter (int index, float value);
     void writeParameterInGesture (int index, float value);
-    /** One value of a slot held for a new unit, in a gesture; false once a restore ended the hold. */
-    bool writeHeldSlotValue (int rack, int slot, int hold, int unitParameter, float value);
-    /** A slot value the processor has set, told to the host in a gesture of its own. */
-    void tellHostOfSlotValue (int rack, int slot, int unitParameter, float value);
+    /** The parameters a unit choice or a swap told the host of. */
+    using ToldParameters = std::array<bool, ParameterLayout::numParameters>;
+    /** A slot value the processor has set under a hold, told to the host in a
+        gesture of its own and noted in told; each call to the host only while
+        holdsStand(). False, and no value told, once a restore ended the hold. */
+    template <typename HoldsStand>
+    bool tellHostOfSlotValue (int rack, int slot, int unitParameter, float value, HoldsStand&& holdsStand, ToldParameters& told);
+    /** After a unit choice or a swap: when a restore came since restoresBefore,
+        the host hears again what the processor holds of every parameter told. */
+    void tellHostOfValuesAfterRestores (const ToldParameters& told, std::uint32_t restoresBefore);
 
     void setUpSlider (TarvexSlider& slider, int parameterIndex, double minimum, double maximum, const juce::String& unit);
     void setUpCaptionLabel (juce::Label& label, const juce::String& text, float height);

@@ -293,6 +293,24 @@ bool TarvexAudioProcessor::setSwappedSlotTypes (const SlotSwap& swap)
     return true;
 }
 
+bool TarvexAudioProcessor::slotStillHeld (int rack, int slot, int hold)
+{
+    const juce::ScopedLock selection (selectionLock);
+    return slotTypes.stillHolds (rack, slot, hold);
+}
+
+bool TarvexAudioProcessor::swapStillHeld (const SlotSwap& swap)
+{
+    const juce::ScopedLock selection (selectionLock);
+    return swapHoldsStand (swap);
+}
+
+std::uint32_t TarvexAudioProcessor::getRestoreCount() const
+{
+    const juce::ScopedLock selection (selectionLock);
+    return restoreCount;
+}
+
 void TarvexAudioProcessor::freeIdleBuffers()
 {
     if (servedSerial.load (std::memory_order_acquire) != selectionSerial.load (std::memory_order_relaxed))
@@ -761,6 +779,8 @@ void TarvexAudioProcessor::readStateChunk (const void* data, int size, bool pres
 
         // A synced time jumps to its length at once; a free one glides there.
         applyDelayTime (engineRate (getSampleRate()), parameterValue (PL::sync) >= 0.5f);
+
+        ++restoreCount;
     }
 
     // The current preset, found again by its name hashes. A state that names no listed preset

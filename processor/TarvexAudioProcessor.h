@@ -132,6 +132,22 @@ public:
         either hold. Not for the audio thread. */
     bool setSwappedSlotTypes (const SlotSwap& swap);
 
+    /** True while the hold stands. Looked at under the selection lock, so a
+        restore comes wholly before or after the look: the editor asks just
+        before each call to the host about a value the hold set. Not for the
+        audio thread. */
+    bool slotStillHeld (int rack, int slot, int hold);
+
+    /** True while both holds of a swap stand, looked at as slotStillHeld;
+        once a restore has ended either, no hold of the swap is left
+        standing. Not for the audio thread. */
+    bool swapStillHeld (const SlotSwap& swap);
+
+    /** The restores (states, programs and presets read) so far, each counted
+        whole under the selection lock: a count that has not moved means no
+        restore came in between. Not for the audio thread. */
+    std::uint32_t getRestoreCount() const;
+
     FXType getSlotType (int rack, int slot) const noexcept { return slotTypes.getType (rack, slot); }
     double getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
     bool isDistortionInLoopRack (int rack, FXType type, int parameterIndex) const noexcept
@@ -223,6 +239,7 @@ private:
     std::array<SimdFloat4, FXRack::maxPieceFrames> dryFrames, wetFrames;
     SlotTypeTable slotTypes;
     juce::CriticalSection selectionLock; // taken before the callback lock, never by the audio thread
+    std::uint32_t restoreCount = 0; // under the selection lock
     std::atomic<std::uint32_t> selectionSerial { 0 }, servedSerial { ~0u };
     std::array<juce::AudioParameterFloat*, ParameterLayout::numParameters> parameters {};
     std::atomic<double> bpm { 120.0 };

@@ -9,7 +9,8 @@
     slot table's write hook) and the peak and largest step after the switch
     are compared with the same switch made without them. A host restore
     forced between them, on the writing thread or on a thread of its own,
-    wins whole: no unit runs on another's values, and no slot stays held.
+    wins whole: no unit runs on another's values, no slot stays held, and
+    the host is left with the values the processor holds.
 */
 
 #include "EditorTestsFixture.h"
@@ -23,7 +24,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +40,111 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockFrames = 64;
     constexpr int rack = rackPost;
+
+    /** What a host has of every parameter: when a restore ends, the values
+        the processor holds (a VST3 host reads them back, the LV2 wrapper is
+        told them), then each notifying write after it. Counts the writes
+        that come outside a gesture, and those of a value the processor does
+        not hold at the time. Written from any thread. */
+    class HostValues : private juce::AudioProcessorListener
+    {
+    public:
+        explicit HostValues (TarvexAudioProcessor& p) : processor (p)
+        {
+            clear();
+            processor.addListener (this);
+        }
+
+        ~HostValues() override { processor.removeListener (this); }
+
+        /** The host takes every value the processor holds (a restore has ended). */
+        void readBack()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            for (int i = 0; i < PL::numParameters; ++i)
+                values[(size_t) i] = getParameter (processor, i);
+        }
+
+        /** The host has the processor's values, and nothing is counted. */
+        void clear()
+        {
+            readBack();
+            const std::lock_guard<std::mutex> lock (mutex);
+            outsideGestures = notHeld = 0;
+        }
+
+        /** The parameters whose value the host has is not the processor's, with both; empty when none. */
+        std::string differences()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            std::ostringstream text;
+
+            for (int i = 0; i < PL::numParameters; ++i)
+                if (values[(size_t) i] != getParameter (processor, i))
+                    text << "parameter " << i << ": the host has " << values[(size_t) i] << ", the processor " << getParameter (processor, i) << "; ";
+
+            return text.str();
+        }
+
+        /** Notifying writes that came outside a gesture of their parameter. */
+        int valuesOutsideGestures()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return outsideGestures;
+        }
+
+        /** Notifying writes of a value other than the one the processor held as it was told. */
+        int valuesNotHeld()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return notHeld;
+        }
+
+    private:
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float v) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            values[(size_t) index] = v;
+            outsideGestures += openGestures[(size_t) index] > 0 ? 0 : 1;
+            notHeld += v == getParameter (processor, index) ? 0 : 1;
+        }
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++openGestures[(size_t) index];
+        }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            --openGestures[(size_t) index];
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        TarvexAudioProcessor& processor;
+        std::mutex mutex;
+        std::array<float, PL::numParameters> values {};
+        std::array<int, PL::numParameters> openGestures {};
+        int outsideGestures = 0, notHeld = 0;
+    };
+
+    /** A host that lets other threads in at every call it gets. */
+    struct YieldingHost : private juce::AudioProcessorListener
+    {
+        explicit YieldingHost (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~YieldingHost() override { processor.removeListener (this); }
+
+    private:
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { std::this_thread::yield(); }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { std::this_thread::yield(); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { std::this_thread::yield(); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+    };
 
     /** A processor with its editor whose Post rack is heard at once: the delay
         short, no feedback, all wet. Blocks render a 0.3 sine at 220 Hz; the
@@ -68,7 +177,7 @@ namespace
                 auto& table = processor.getSlotTypeTable();
 
                 if (onChangeThread() && ! (swapping && table.isHeld (rack, 0) != table.isHeld (rack, 1)))
-                    forcedBlock();
+                    forcedBlock (false);
             });
             runBlocks (100);
         }
@@ -224,6 +333,8 @@ namespace
                         });
         }
 
+        HostValues hostValues { processor };
+
         int forcedBlocks = 0;
         int heldBlocks = 0; // forced blocks that ran while a slot of the rack was held
         float step = 0.0f;  // the largest step from one recorded frame to the next
@@ -243,6 +354,10 @@ namespace
         int restoreAt = -1;
         int changeEvents = 0;
 
+        // The restore came within a notifying write: after the change's last
+        // look at its holds, before the host hears the value.
+        bool restoredBeforeTheHostHearsAValue = false;
+
         // With restoreOnItsOwnThread the restore comes from a thread of its
         // own, as from a host's: where the change holds the processor's
         // selection lock it waits for it and lands as soon as it is let go.
@@ -256,6 +371,7 @@ namespace
                 // callback lock around it, so no block runs in its middle.
                 restoring = true;
                 processor.setStateInformation (restoreState.getData(), (int) restoreState.getSize());
+                hostValues.readBack();
                 restoring = false;
                 return;
             }
@@ -264,6 +380,7 @@ namespace
             restoreThread = std::thread ([this]
             {
                 processor.setStateInformation (restoreState.getData(), (int) restoreState.getSize());
+                hostValues.readBack();
                 restoreDone = true;
             });
 
@@ -284,16 +401,69 @@ namespace
                 restoreThread.join();
         }
 
+        /** The change made once for every point of it, with a host restore of
+            restoreState on a thread of its own there: just before the change
+            (the editor not yet told of it), then at each of its writes and
+            gestures in turn. setup() makes the slots it starts from; while it
+            runs, blocks count against own and ownBypass (either may be null);
+            then two blocks and a timer tick, and check (at), -1 for the
+            restore before it. Returns the points run. */
+        template <typename Setup, typename Change, typename Check>
+        int restoreAtEveryPoint (const std::vector<std::array<float, 6>>* own, const std::vector<bool>* ownBypass,
+                                 Setup&& setup, Change&& change, Check&& check)
+        {
+            for (int at = -1;; ++at)
+            {
+                restart();
+                setup();
+                hostValues.clear(); // the host has the values the change starts from
+                restoredBeforeTheHostHearsAValue = false;
+                ownValues = own;
+                ownBypassed = ownBypass;
+                foreignValueBlocks = 0;
+                changeEvents = 0;
+                restoreOnItsOwnThread = true;
+
+                if (at < 0)
+                {
+                    restore();
+                    finishRestore();
+                }
+
+                restoreAt = at;
+                peakOf (true, 2, 8, [&]
+                {
+                    change();
+                    finishRestore();
+                });
+
+                ownValues = nullptr;
+                ownBypassed = nullptr;
+                restoreAt = -1;
+                restoreOnItsOwnThread = false;
+
+                if (at >= changeEvents)
+                    return at + 1; // past the change's last write
+
+                runBlocks (2);
+                editor->timerCallback();
+                check (at);
+            }
+        }
+
     private:
         // Only the change's own thread forces blocks, not a restore's.
         bool onChangeThread() const { return std::this_thread::get_id() == changeThread; }
 
-        void forcedBlock()
+        void forcedBlock (bool beforeTheHostHearsAValue)
         {
             if (forcing && ! restoring && onChangeThread())
             {
                 if (changeEvents++ == restoreAt)
+                {
+                    restoredBeforeTheHostHearsAValue = beforeTheHostHearsAValue;
                     restore();
+                }
 
                 ++forcedBlocks;
 
@@ -308,8 +478,9 @@ namespace
             }
         }
 
-        void parameterValueChanged (int, float) override { forcedBlock(); }
-        void parameterGestureChanged (int, bool) override { forcedBlock(); }
+        // A parameter's listeners hear of a notifying write before the host does.
+        void parameterValueChanged (int, float) override { forcedBlock (true); }
+        void parameterGestureChanged (int, bool) override { forcedBlock (false); }
 
         const std::thread::id changeThread = std::this_thread::get_id();
         std::thread restoreThread;
@@ -528,44 +699,20 @@ TEST (UnitChoiceTiming, AHostRestoreOnItsOwnThreadAtAnyPointOfASwapWinsWholeAndL
     const auto restored = slotsIn (f.restoreState);
     const Slots restoredSwapped { restored[1], restored[0] };
     auto& rackView = f.editor->getRackView (rack);
-    int points = 0;
-
-    for (int at = -1;; ++at)
+    const auto setup = [&]
     {
-        f.restart();
         f.setSlot (0, fxChorus, 0.3f);
         f.setSlot (1, fxReverb, 0.7f, true);
-        f.ownValues = &own;
-        f.ownBypassed = &bypassed;
-        f.foreignValueBlocks = 0;
-        f.changeEvents = 0;
-        f.restoreOnItsOwnThread = true;
+    };
 
-        if (at < 0)
-        {
-            f.restore();
-            f.finishRestore();
-        }
+    const auto swap = [&]
+    {
+        drag (rackView, { 100, 100 }, { 100 + 231, 100 });
+        rackView.finishSlotAnimations();
+    };
 
-        f.restoreAt = at;
-        f.peakOf (true, 2, 8, [&]
-        {
-            drag (rackView, { 100, 100 }, { 100 + 231, 100 });
-            rackView.finishSlotAnimations();
-            f.finishRestore();
-        });
-
-        f.ownValues = nullptr;
-        f.ownBypassed = nullptr;
-        f.restoreAt = -1;
-        f.restoreOnItsOwnThread = false;
-
-        if (at >= f.changeEvents)
-            break; // past the swap's last write
-
-        ++points;
-        f.runBlocks (2);
-        f.editor->timerCallback();
+    const int points = f.restoreAtEveryPoint (&own, &bypassed, setup, swap, [&] (int at)
+    {
         EXPECT_EQ (f.foreignValueBlocks, 0) << "restored at the swap's write or gesture " << at;
         EXPECT_EQ (f.editor->getNumOpenGestures(), 0) << at;
 
@@ -602,10 +749,67 @@ TEST (UnitChoiceTiming, AHostRestoreOnItsOwnThreadAtAnyPointOfASwapWinsWholeAndL
                 EXPECT_EQ (unit->getParameter (0), heldValue (type, 0, 0.45f - 0.2f * bypass)) << s << ", restored at " << at;
             }
         }
-    }
+    });
 
     // Before the swap, both holds, seven times two gestured values, both types.
     EXPECT_GE (points, 1 + 2 + 7 * 2 * 3 + 2);
+}
+
+TEST (UnitChoiceTiming, AHostRestoreOnItsOwnThreadAtAnyPointOfAPickOrASwapLeavesTheHostWithTheProcessorsValues)
+{
+    // A Chorus at 0.3 and a bypassed Reverb at 0.7 run in the first two
+    // slots; the user picks a Distortion (its defaults) for the first, or
+    // swaps the two, while the host, on a thread of its own, restores a
+    // state in which they run a Booster at 1.0 and a bypassed Distortion at
+    // 0.6: just before the change, then at every write and gesture of it in
+    // turn. After each change the host has the value the processor holds of
+    // every parameter, and every value it was told came inside a gesture.
+    // Once the restore has ended the change, the host hears no picked or
+    // swapped value, but for one that was on its way to the host as the
+    // restore came (the listeners of a parameter hear of its value first),
+    // which the processor's value then follows.
+    TimingFixture f;
+    f.restart();
+    f.setSlot (0, fxBooster, 1.0f);
+    f.setSlot (1, fxDistortion, 0.6f, true);
+    f.processor.getStateInformation (f.restoreState);
+
+    auto& rackView = f.editor->getRackView (rack);
+    const auto setup = [&]
+    {
+        f.setSlot (0, fxChorus, 0.3f);
+        f.setSlot (1, fxReverb, 0.7f, true);
+    };
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        int points; // before it, its holds, three calls to the host per value told, its types
+    };
+
+    const Change changes[] {
+        { "pick", [&] { rackView.getSlot (0)->getUnitChooser().setSelectedId (fxDistortion + 1, juce::sendNotificationSync); }, 1 + 1 + 7 * 3 + 1 },
+        { "swap", [&]
+          {
+              drag (rackView, { 100, 100 }, { 100 + 231, 100 });
+              rackView.finishSlotAnimations();
+          },
+          1 + 2 + 7 * 2 * 3 + 2 },
+    };
+
+    for (const auto& change : changes)
+    {
+        const int points = f.restoreAtEveryPoint (nullptr, nullptr, setup, change.make, [&] (int at)
+        {
+            EXPECT_EQ (f.hostValues.differences(), "") << change.name << ", restored at its write or gesture " << at;
+            EXPECT_LE (f.hostValues.valuesNotHeld(), f.restoredBeforeTheHostHearsAValue ? 1 : 0) << change.name << ", restored at " << at;
+            EXPECT_EQ (f.hostValues.valuesOutsideGestures(), 0) << change.name << ", restored at " << at;
+            EXPECT_EQ (f.editor->getNumOpenGestures(), 0) << change.name << ", restored at " << at;
+        });
+
+        EXPECT_GE (points, change.points) << change.name;
+    }
 }
 
 TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRunNoUnitOnAnothersValues)
@@ -614,9 +818,10 @@ TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRu
     // lock, as the plug-in wrappers do; the host's thread restores states in
     // which every slot runs a unit on its own values and bypass; the message
     // thread swaps neighbouring slots through the editor and polls as its
-    // timer does. Every write of the slot table lets the other threads in.
-    // After every swap no slot is held; after every block each unit of the
-    // rack runs on its own values and bypass.
+    // timer does. Every write of the slot table, and every call to the host,
+    // lets the other threads in. After every swap no slot is held and the
+    // host has the values the processor holds; after every block each unit
+    // of the rack runs on its own values and bypass.
     constexpr int swapRack = rackPre;
     const auto own = ownValuesAsHeld();
     const auto states = statesOnOwnValues (swapRack, 6, true);
@@ -626,6 +831,9 @@ TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRu
     f.processor.setStateInformation (states[0].getData(), (int) states[0].getSize());
     f.editor->timerCallback();
     f.processor.getSlotTypeTable().setWriteHook ([] { std::this_thread::yield(); });
+    HostValues hostValues (f.processor);
+    YieldingHost yieldingHost (f.processor);
+    std::mutex restoring; // the host's thread, from a restore to its reading back; the message thread, while it compares
 
     std::atomic<bool> done { false };
     std::atomic<int> restores { 0 }, blocks { 0 }, foreign { 0 };
@@ -649,8 +857,13 @@ TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRu
     {
         for (size_t k = 1; ! done; ++k)
         {
-            const auto& state = states[k % states.size()];
-            f.processor.setStateInformation (state.getData(), (int) state.getSize());
+            {
+                const auto& state = states[k % states.size()];
+                const std::lock_guard<std::mutex> whole (restoring);
+                f.processor.setStateInformation (state.getData(), (int) state.getSize());
+                hostValues.readBack();
+            }
+
             ++restores;
 
             // Room for whole swaps between the restores, some of which land in the middle of one.
@@ -659,7 +872,8 @@ TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRu
     });
 
     auto& rackView = f.editor->getRackView (swapRack);
-    int swapsLeavingAHold = 0;
+    int swapsLeavingAHold = 0, swapsLeavingTheHostBehind = 0;
+    std::string firstDifference;
 
     for (int i = 0; i < 3000; ++i)
     {
@@ -672,6 +886,14 @@ TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRu
                 ++swapsLeavingAHold;
                 break;
             }
+
+        {
+            const std::lock_guard<std::mutex> noRestore (restoring);
+            const auto difference = hostValues.differences();
+
+            if (! difference.empty() && swapsLeavingTheHostBehind++ == 0)
+                firstDifference = difference;
+        }
 
         f.editor->timerCallback();
         std::this_thread::sleep_for (std::chrono::microseconds (20));
@@ -686,5 +908,7 @@ TEST (UnitChoiceTiming, SwapsWhileTheHostRestoresOnItsThreadLeaveNoSlotHeldAndRu
     EXPECT_GT (restores.load(), 0);
     EXPECT_EQ (f.editor->getNumOpenGestures(), 0);
     EXPECT_EQ (swapsLeavingAHold, 0) << restores.load() << " restores";
+    EXPECT_EQ (swapsLeavingTheHostBehind, 0) << restores.load() << " restores; the first: " << firstDifference;
+    EXPECT_EQ (hostValues.valuesOutsideGestures(), 0);
     EXPECT_EQ (foreign.load(), 0) << restores.load() << " restores, " << blocks.load() << " blocks";
 }
