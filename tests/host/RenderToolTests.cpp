@@ -18,6 +18,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -195,6 +196,55 @@ namespace
         close (output[1]);
         run.output = juce::String::fromUTF8 (UnprivilegedChild::readToEnd (output[0]).c_str());
         close (output[0]);
+        int status = 0;
+
+        if (pid > 0 && waitpid (pid, &status, 0) == pid)
+            run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+
+        return run;
+    }
+
+    /** Runs the tool to its end with its output and errors on a pseudo-terminal,
+        as in a terminal window, where it draws its progress bar; the output is
+        what the terminal received (each line ending in "\r\n"). */
+    CommandRun runRenderOnTerminal (const juce::StringArray& arguments)
+    {
+        CommandRun run;
+        const int terminal = posix_openpt (O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128];
+
+        if (terminal < 0 || grantpt (terminal) != 0 || unlockpt (terminal) != 0 || ptsname_r (terminal, name, sizeof (name)) != 0)
+        {
+            run.output = "no pseudo-terminal: " + juce::String (std::strerror (errno));
+
+            if (terminal >= 0)
+                close (terminal);
+
+            return run;
+        }
+
+        const int toolSide = ::open (name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const pid_t pid = toolSide < 0 ? -1 : startRender (arguments, toolSide);
+
+        if (toolSide >= 0)
+            close (toolSide);
+
+        // Once the tool has ended and its side is closed, the rest is read and then EIO comes.
+        std::string received;
+        char chunk[4096];
+
+        while (pid > 0)
+        {
+            const auto n = read (terminal, chunk, sizeof (chunk));
+
+            if (n > 0)
+                received.append (chunk, (size_t) n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+
+        close (terminal);
+        run.output = juce::String::fromUTF8 (received.c_str());
         int status = 0;
 
         if (pid > 0 && waitpid (pid, &status, 0) == pid)
@@ -748,6 +798,45 @@ TEST_F (RenderTool, AFullDiskGivesItsReason)
         EXPECT_TRUE (run.output.contains ("cannot write " + out.getFullPathName() + " (No space left on device)")) << run.output;
         EXPECT_EQ (entriesIn (disk.root()).joinIntoString ("|"), "");
     }
+}
+
+TEST_F (RenderTool, WhatFollowsTheProgressBarStartsOnALineOfItsOwn)
+{
+    // 10 s of input, 2.6 MB of output: a disk of 1 MB fills up part way.
+    const auto in = writeBurst ("in.wav", 2, 441000);
+    ScratchFileSystem disk ({ "SmallTmpfs", nullptr, "tmpfs", nullptr, false, "size=1m" });
+
+    if (! disk.isReady())
+        GTEST_SKIP() << disk.whyNot;
+
+    struct Case
+    {
+        const char* what;
+        juce::File output;
+        int exitCode;
+        juce::String message; // what is printed after the bar
+    };
+
+    const auto full = disk.rootForChildren().getChildFile ("out.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    const std::vector<Case> cases {
+        { "the disk fills up", full, 1, "tarvex-render: cannot write " + full.getFullPathName() + " (No space left on device)" },
+        { "the render finishes", out, 0, "Wrote " + out.getFullPathName() + ": 10.00 s (441000 frames)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = runRenderOnTerminal ({ in.getFullPathName(), c.output.getFullPathName() });
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+
+        const auto at = run.output.indexOf (c.message);
+        ASSERT_GT (at, 0) << run.output;
+        EXPECT_TRUE (run.output.substring (0, at).contains ("%  ")) << "no progress bar was drawn before it: " << run.output.quoted();
+        EXPECT_EQ (run.output[at - 1], '\n') << "it does not start a line: " << run.output.quoted();
+    }
+
+    EXPECT_EQ (entriesIn (disk.root()).joinIntoString ("|"), "");
 }
 
 TEST_F (RenderTool, SaysWhenAFileMayNotBeRead)
