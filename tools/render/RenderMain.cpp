@@ -552,6 +552,14 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // A render needs no display, but JUCE connects to one as its GUI side
+    // starts (the message thread of the hosted plug-in's own JUCE does), to
+    // DISPLAY or, when that is unset, to ":0.0"; should that server go away,
+    // Xlib ends the process. Given a name that Xlib cannot parse, it tries no
+    // connection at all. First thing: before any JUCE singleton exists and
+    // before the plug-in is loaded.
+    setenv ("DISPLAY", "none", 1);
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)
