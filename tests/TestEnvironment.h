@@ -3,7 +3,7 @@
     Copyright (C) 2026 Velmornad. GPL-3.0-or-later.
 
     What every test program sets up before its first test: a home folder of
-    its own and JUCE's message manager.
+    its own, no display unless one is named, and JUCE's message manager.
 */
 
 #pragma once
@@ -60,9 +60,18 @@ namespace TestEnvironment
         return juce::File (home);
     }
 
-    /** Runs the tests in an isolated home with JUCE started, and removes the home afterwards. */
+    /** A DISPLAY that names no display: Xlib cannot parse it and so tries no
+        connection at all. With DISPLAY unset, JUCE would connect to ":0.0",
+        to whatever server runs there. */
+    constexpr const char* noDisplay = "none";
+
+    /** Runs the tests in an isolated home with JUCE started, and removes the home afterwards.
+        Started without a display, the tests reach none. */
     inline int runAllTests (int argc, char** argv, juce::File& home)
     {
+        if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+            setenv ("DISPLAY", noDisplay, 1);
+
         home = isolateHome();
 
         if (home == juce::File())

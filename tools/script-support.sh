@@ -1,6 +1,11 @@
 # Functions shared by tools/run.sh, tools/test.sh and tools/update-references.sh
 # (sourced, not run). They expect the source tree as the working folder.
 
+# Runs a command without a display: DISPLAY holds a name that Xlib cannot
+# parse, so nothing it starts tries any connection. Unset, JUCE would connect
+# to ":0.0", to whatever server runs there.
+no_display=(env -u WAYLAND_DISPLAY DISPLAY=none)
+
 # Minutes and seconds, "4:07", of a number of seconds.
 clock () { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 

@@ -151,9 +151,10 @@ begin_phase "Packages (tools/install-deps.sh test)"
 bash tools/install-deps.sh test
 end_phase "present"
 
-# The headless phases run without a display even on a desktop: no test
-# touches the user's screen, and a test that needs a display shows up here.
-headless=(env -u DISPLAY -u WAYLAND_DISPLAY)
+# The headless phases run without a display even on a desktop, and reach no
+# server on :0 either: no test touches the user's screen, and a test that
+# needs a display shows up here.
+headless=("${no_display[@]}")
 
 #------------------------------------------------------------------------------
 begin_phase "1/7 Release: build (build/)"

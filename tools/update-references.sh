@@ -31,14 +31,14 @@ mkdir -p "$refs"
 find "$refs" -maxdepth 1 -name '*.png' -exec mv -t "$backup" {} +
 
 # Drawn headless, as the tests draw them by default.
-if ! env -u DISPLAY TARVEX_UPDATE_REFERENCES=1 "$tests" --gtest_filter='ReferenceImages/*' --gtest_brief=1; then
+if ! "${no_display[@]}" TARVEX_UPDATE_REFERENCES=1 "$tests" --gtest_filter='ReferenceImages/*' --gtest_brief=1; then
     echo "Writing the references failed; the previous ones are restored." >&2
     find "$refs" -maxdepth 1 -name '*.png' -delete
     find "$backup" -maxdepth 1 -name '*.png' -exec mv -t "$refs" {} +
     exit 1
 fi
 
-env -u DISPLAY "$tests" --gtest_filter='ReferenceImages/*' --gtest_brief=1
+"${no_display[@]}" "$tests" --gtest_filter='ReferenceImages/*' --gtest_brief=1
 
 echo
 echo "References in $refs: $(find "$refs" -name '*.png' | wc -l) files, $(du -sh "$refs" | cut -f1)."

@@ -18,12 +18,15 @@
 #include <cmath>
 #include <csignal>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -141,10 +144,13 @@ namespace
     /** Starts the tool with these arguments (empty ones included, which
         juce::ChildProcess leaves out), its output and errors to outputFd (or
         nowhere when -1), and the stop signals at their defaults whatever the
-        test was started with. -1 when it could not be started. */
-    pid_t startRender (const juce::StringArray& arguments, int outputFd)
+        test was started with; through the launcher, when one is given (a
+        command that runs the one after it, by its full path). -1 when it
+        could not be started. */
+    pid_t startRender (const juce::StringArray& arguments, int outputFd, const std::vector<std::string>& launcher = {})
     {
-        std::vector<std::string> args { TARVEX_RENDER_TOOL };
+        std::vector<std::string> args (launcher);
+        args.push_back (TARVEX_RENDER_TOOL);
 
         for (const auto& a : arguments)
             args.push_back (a.toStdString());
@@ -195,6 +201,55 @@ namespace
         close (output[1]);
         run.output = juce::String::fromUTF8 (UnprivilegedChild::readToEnd (output[0]).c_str());
         close (output[0]);
+        int status = 0;
+
+        if (pid > 0 && waitpid (pid, &status, 0) == pid)
+            run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+
+        return run;
+    }
+
+    /** Runs the tool to its end with its output and errors on a pseudo-terminal,
+        as in a terminal window, where it draws its progress bar; the output is
+        what the terminal received (each line ending in "\r\n"). */
+    CommandRun runRenderOnTerminal (const juce::StringArray& arguments)
+    {
+        CommandRun run;
+        const int terminal = posix_openpt (O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128];
+
+        if (terminal < 0 || grantpt (terminal) != 0 || unlockpt (terminal) != 0 || ptsname_r (terminal, name, sizeof (name)) != 0)
+        {
+            run.output = "no pseudo-terminal: " + juce::String (std::strerror (errno));
+
+            if (terminal >= 0)
+                close (terminal);
+
+            return run;
+        }
+
+        const int toolSide = ::open (name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const pid_t pid = toolSide < 0 ? -1 : startRender (arguments, toolSide);
+
+        if (toolSide >= 0)
+            close (toolSide);
+
+        // Once the tool has ended and its side is closed, the rest is read and then EIO comes.
+        std::string received;
+        char chunk[4096];
+
+        while (pid > 0)
+        {
+            const auto n = read (terminal, chunk, sizeof (chunk));
+
+            if (n > 0)
+                received.append (chunk, (size_t) n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+
+        close (terminal);
+        run.output = juce::String::fromUTF8 (received.c_str());
         int status = 0;
 
         if (pid > 0 && waitpid (pid, &status, 0) == pid)
@@ -750,6 +805,45 @@ TEST_F (RenderTool, AFullDiskGivesItsReason)
     }
 }
 
+TEST_F (RenderTool, WhatFollowsTheProgressBarStartsOnALineOfItsOwn)
+{
+    // 10 s of input, 2.6 MB of output: a disk of 1 MB fills up part way.
+    const auto in = writeBurst ("in.wav", 2, 441000);
+    ScratchFileSystem disk ({ "SmallTmpfs", nullptr, "tmpfs", nullptr, false, "size=1m" });
+
+    if (! disk.isReady())
+        GTEST_SKIP() << disk.whyNot;
+
+    struct Case
+    {
+        const char* what;
+        juce::File output;
+        int exitCode;
+        juce::String message; // what is printed after the bar
+    };
+
+    const auto full = disk.rootForChildren().getChildFile ("out.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    const std::vector<Case> cases {
+        { "the disk fills up", full, 1, "tarvex-render: cannot write " + full.getFullPathName() + " (No space left on device)" },
+        { "the render finishes", out, 0, "Wrote " + out.getFullPathName() + ": 10.00 s (441000 frames)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = runRenderOnTerminal ({ in.getFullPathName(), c.output.getFullPathName() });
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+
+        const auto at = run.output.indexOf (c.message);
+        ASSERT_GT (at, 0) << run.output;
+        EXPECT_TRUE (run.output.substring (0, at).contains ("%  ")) << "no progress bar was drawn before it: " << run.output.quoted();
+        EXPECT_EQ (run.output[at - 1], '\n') << "it does not start a line: " << run.output.quoted();
+    }
+
+    EXPECT_EQ (entriesIn (disk.root()).joinIntoString ("|"), "");
+}
+
 TEST_F (RenderTool, SaysWhenAFileMayNotBeRead)
 {
     // Root reads anything: the tool runs as "nobody" on files of its own,
@@ -860,6 +954,216 @@ TEST_P (RenderToolOnFuse, ReadsAnInputThatCannotBeMappedAndReplacesTheOutput)
 INSTANTIATE_TEST_SUITE_P (DirectIo, RenderToolOnFuse,
                           ::testing::Values (FileSystemKind { "FatThroughFuse", "mkfs.vfat", nullptr, "fusefat", false, "direct_io" }),
                           [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+namespace
+{
+    /**
+        Xvfb as display :0 in a network and a mount namespace of its own (its
+        own abstract socket and /tmp/.X11-unix, no TCP, no lock file), so that
+        it neither meets nor disturbs a server on this machine's own :0 or
+        that server's clients. Programs started through inside() run in the
+        same namespaces, where :0 (JUCE's choice when DISPLAY is unset) is this
+        server. With -audit 4 it logs a line for each client that connects.
+        Needs root, Xvfb, unshare and nsenter; whyNot says what is missing.
+    */
+    class PrivateXServer
+    {
+    public:
+        PrivateXServer()
+        {
+            using ScratchFileSystems::findProgram;
+            const auto xvfb = findProgram ("Xvfb"), unshare = findProgram ("unshare"), mount = findProgram ("mount");
+            nsenter = findProgram ("nsenter");
+
+            if (geteuid() != 0)
+                whyNot = "namespaces of its own for an X server need root";
+            else if (xvfb.empty())
+                whyNot = "Xvfb is not installed (tools/install-deps.sh test installs it)";
+            else if (unshare.empty() || nsenter.empty() || mount.empty())
+                whyNot = "unshare, nsenter or mount (util-linux, mount) is missing";
+
+            logFolder = TestEnvironment::makeUniqueTempFolder ("tarvex-xvfb");
+
+            if (whyNot.empty() && logFolder == juce::File())
+                whyNot = "no folder for the X server's log below /tmp";
+
+            if (! whyNot.empty())
+                return;
+
+            const std::vector<std::string> args {
+                unshare, "--net", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                "mkdir -p -m 1777 /tmp/.X11-unix && \"$1\" -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix"
+                " && exec \"$0\" :0 -nolock -nolisten tcp -audit 4 -displayfd 3",
+                xvfb, mount
+            };
+            std::vector<char*> argv;
+
+            for (const auto& a : args)
+                argv.push_back (const_cast<char*> (a.c_str()));
+
+            argv.push_back (nullptr);
+
+            int ready[2];
+            const auto logPath = getLogFile().getFullPathName();
+            const int logFd = ::open (logPath.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+
+            if (logFd < 0 || pipe2 (ready, O_CLOEXEC) != 0)
+            {
+                whyNot = "no log or pipe for the X server: " + std::string (std::strerror (errno));
+                return;
+            }
+
+            const pid_t parent = getpid();
+            pid = fork();
+
+            if (pid == 0)
+            {
+                prctl (PR_SET_PDEATHSIG, SIGTERM);
+
+                if (getppid() != parent)
+                    _exit (127);
+
+                const int null = ::open ("/dev/null", O_RDWR);
+                dup2 (null, 0);
+                dup2 (null, 1);
+                dup2 (logFd, 2);
+
+                // The server writes its display number there once it takes clients.
+                if (ready[1] == 3)
+                    fcntl (3, F_SETFD, 0);
+                else
+                    dup2 (ready[1], 3);
+
+                execv (argv[0], argv.data());
+                _exit (127);
+            }
+
+            close (ready[1]);
+            close (logFd);
+
+            // Its line may come in more than one write.
+            std::string number;
+            pollfd waitFor { ready[0], POLLIN, 0 };
+            char byte = 0;
+
+            while (pid > 0 && number.size() < 8 && poll (&waitFor, 1, 10000) == 1 && read (ready[0], &byte, 1) == 1 && byte != '\n')
+                number += byte;
+
+            close (ready[0]);
+
+            if (number != "0" || byte != '\n')
+            {
+                int status = 0;
+                const auto ended = pid > 0 && waitpid (pid, &status, WNOHANG) == pid;
+                whyNot = "Xvfb did not start in namespaces of its own (read \"" + number + "\", "
+                         + (ended ? "wait status " + std::to_string (status) : "still running") + "): " + getLog().trim().toStdString();
+
+                if (ended)
+                    pid = -1;
+            }
+        }
+
+        ~PrivateXServer()
+        {
+            stop();
+            logFolder.deleteRecursively();
+        }
+
+        bool isReady() const { return whyNot.empty() && pid > 0; }
+
+        /** Ends the server and waits for it. */
+        void stop()
+        {
+            if (pid > 0 && kill (pid, SIGTERM) == 0)
+                waitpid (pid, nullptr, 0);
+
+            pid = -1;
+        }
+
+        /** A launcher that runs a command in the server's namespaces. */
+        std::vector<std::string> inside() const
+        {
+            return { nsenter, "--target", std::to_string (pid), "--net", "--mount", "--" };
+        }
+
+        juce::File getLogFile() const { return logFolder.getChildFile ("xvfb.log"); }
+        juce::String getLog() const { return getLogFile().loadFileAsString(); }
+
+        std::string whyNot;
+
+    private:
+        juce::File logFolder;
+        std::string nsenter;
+        pid_t pid = -1;
+
+        JUCE_DECLARE_NON_COPYABLE (PrivateXServer)
+    };
+}
+
+TEST_F (RenderTool, ConnectsToNoDisplayAndOutlivesOne)
+{
+    // With DISPLAY unset and with DISPLAY naming a running server, the render
+    // opens no connection to it, and the server's end mid-render ends nothing.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> environment; // what env(1) does before the tool starts
+    };
+
+    const std::vector<Case> cases {
+        { "DISPLAY unset", { "-u", "DISPLAY" } },
+        { "DISPLAY=:0, a running server", { "DISPLAY=:0" } },
+    };
+
+    const auto in = writeBurst ("in.wav");
+    const auto out = folder.getChildFile ("out.wav");
+    const auto env = ScratchFileSystems::findProgram ("env");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        out.deleteFile();
+        PrivateXServer server;
+
+        if (! server.isReady())
+            GTEST_SKIP() << server.whyNot;
+
+        // A render of some seconds in single frames: 20 s of tail.
+        auto launcher = server.inside();
+        launcher.push_back (env);
+        launcher.insert (launcher.end(), c.environment.begin(), c.environment.end());
+        int output[2];
+        ASSERT_EQ (pipe2 (output, O_CLOEXEC), 0);
+        const pid_t pid = startRender ({ "--quiet", "--block", "1", "--tail", "20", in.getFullPathName(), out.getFullPathName() }, output[1], launcher);
+        close (output[1]);
+        ASSERT_GT (pid, 0);
+
+        const bool writing = waitUntilWritingInto (pid, folder);
+        int status = 0;
+        const bool endedEarly = waitpid (pid, &status, WNOHANG) == pid;
+        const auto log = server.getLog();
+        server.stop();
+
+        const auto printed = UnprivilegedChild::readToEnd (output[0]);
+        close (output[0]);
+
+        if (! endedEarly)
+        {
+            ASSERT_EQ (waitpid (pid, &status, 0), pid);
+        }
+
+        EXPECT_TRUE (writing && ! endedEarly) << "the render was not under way as the server ended";
+        EXPECT_FALSE (log.contains (" connected from")) << "the render connected to the X server:\n" << log;
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "wait status " << status << ": " << printed;
+        EXPECT_EQ (entriesIn (folder).joinIntoString ("|"), "in.wav|out.wav");
+
+        juce::AudioBuffer<float> rendered;
+        double rate = 0.0;
+        EXPECT_TRUE (readAudio (out, rendered, rate));
+        EXPECT_EQ (rendered.getNumSamples(), 30000 + 20 * 44100);
+    }
+}
 
 //==============================================================================
 /** A stop signal at a moment of the output's placing, in a child of this

@@ -5,6 +5,8 @@
 
 #include "XSession.h"
 
+#include "TestEnvironment.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -100,7 +102,7 @@ void XSession::initialise()
     }
     else
     {
-        unsetenv ("DISPLAY");
+        setenv ("DISPLAY", TestEnvironment::noDisplay, 1); // unset, JUCE would take ":0.0"
     }
 }
 

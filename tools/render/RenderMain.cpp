@@ -28,15 +28,28 @@
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
     constexpr int exitFailed = 1;
     constexpr int exitBadArguments = 2;
 
+    /** Whether the progress bar is drawn on a line that has not been ended yet. */
+    bool progressLineOpen = false;
+
+    /** Ends the progress bar's line, if it is open: whatever is printed next
+        starts on a line of its own, not after the bar. */
+    void endProgressLine()
+    {
+        if (std::exchange (progressLineOpen, false))
+            std::cerr << "\n";
+    }
+
     /** Prints why the run failed; returns the exit status to end with. */
     int fail (int status, const juce::String& message)
     {
+        endProgressLine();
         std::cerr << "tarvex-render: " << message << "\n";
 
         if (status == exitBadArguments)
@@ -156,13 +169,10 @@ namespace
             std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '.') << "] "
                       << percent << "%  " << juce::String ((double) done / rate, 1) << " of "
                       << juce::String ((double) total / rate, 1) << " s" << std::flush;
+            progressLineOpen = true;
         }
 
-        void finish()
-        {
-            if (shown)
-                std::cerr << "\n";
-        }
+        void finish() { endProgressLine(); }
 
     private:
         bool shown;
@@ -534,6 +544,7 @@ namespace
         if (! out.commit (error))
             return fail (exitFailed, error);
 
+        endProgressLine();
         std::cout << describeWritten (options.output, totalFrames, sampleRate, options.bitsPerSample) << "\n";
         return 0;
     }
@@ -541,6 +552,14 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // A render needs no display, but JUCE connects to one as its GUI side
+    // starts (the message thread of the hosted plug-in's own JUCE does), to
+    // DISPLAY or, when that is unset, to ":0.0"; should that server go away,
+    // Xlib ends the process. Given a name that Xlib cannot parse, it tries no
+    // connection at all. First thing: before any JUCE singleton exists and
+    // before the plug-in is loaded.
+    setenv ("DISPLAY", "none", 1);
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)
