@@ -19,6 +19,11 @@ namespace
         place; neighbouring values of the steps lie 8 pixels or more apart. */
     constexpr float thumbTolerance = 3.0f;
 
+    juce::String shotName (const ValueBoxTyping::Editor& editor, const juce::String& what)
+    {
+        return "typing-" + editor.host.replaceCharacters (" ,.()", "_____") + "-" + what;
+    }
+
     /** The name typed into Save As. */
     const juce::String savedName ("Typed In A Window");
 
@@ -166,7 +171,7 @@ namespace
                       << " pixels along the track (" << expected << " expected)" << std::endl;
 
             if (! taken)
-                XSession::saveShot (XSession::capture (editor.area), "typing-" + editor.host.replaceCharacters (" ,.()", "_____") + "-" + juce::String (++failedShots));
+                XSession::saveShot (XSession::capture (editor.area), shotName (editor, juce::String (++failedShots)));
 
             EXPECT_TRUE (taken) << "the typed value was not taken: the thumb lies " << findThumb (slider)
                                 << " pixels along the track, the typed value's place is " << expected;
@@ -239,5 +244,6 @@ void ValueBoxTyping::typeBeforeAndAfterEverything (const Editor& editor)
         session.typeValues (step.what, step.feedbackText, step.feedbackPercent, step.timeText, step.timeIndex);
     }
 
+    XSession::saveShot (XSession::capture (editor.area), shotName (editor, "done"));
     session.getSavedFile().deleteFile();
 }
