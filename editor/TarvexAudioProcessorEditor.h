@@ -7,6 +7,7 @@
 
 #include "FXRackView.h"
 #include "QueuedXEventDispatcher.h"
+#include "XErrorGuard.h"
 
 #include <presets/manager/PresetManagerController.h>
 #include <processor/TarvexAudioProcessor.h>
@@ -175,6 +176,7 @@ private:
     void setRackShown (int rack, bool shown);
     bool isReducedDrive (int rack, int flatIndex, FXUnitView* unitView) const;
 
+    XErrorGuard xErrorGuard; // first and last: an X error on JUCE's connection never ends the host
     TarvexAudioProcessor& audioProcessor;
     std::array<std::unique_ptr<FXRackView>, 3> rackViews;
     TarvexSyncSlider delayTimeSlider;
