@@ -200,11 +200,9 @@ TEST_F (ClosedWindows, UnitMenuTappedLeavesNothingDrawnBehind)
 TEST_F (ClosedWindows, FileDialoguesLeaveNothingDrawnBehind)
 {
     // The panel opens over a plate that darkens the editor beside it.
-    const auto plate = juce::Rectangle<int> (60, 60).withCentre (toScreen (L::Panel::outside()));
-    const auto undimmed = XSession::capture (plate);
-    const auto dimmed = [&] { return XSession::countDifferentPixels (XSession::capture (plate), undimmed, undimmed.getBounds(), {}) > 60 * 60 / 2; };
+    const EditorWindows::PanelPlate plate (editorArea);
     Pointer::click (toScreen (L::captionCentre (false)));
-    ASSERT_TRUE (XSession::pumpUntil (dimmed, 5000)) << "the preset panel did not open";
+    ASSERT_TRUE (XSession::pumpUntil ([&] { return plate.isDimmed(); }, 5000)) << "the preset panel did not open";
 
     XSession::pump (200);
 
@@ -214,43 +212,14 @@ TEST_F (ClosedWindows, FileDialoguesLeaveNothingDrawnBehind)
         const auto what = juce::String (forExport ? "Export dialogue " : "Import dialogue ") + juce::String (round / 2 + 1);
         SCOPED_TRACE (what);
 
-        // A click the button misses now and then is made once more.
-        unsigned long dialogue = 0;
-
-        for (int attempt = 0; attempt < 2 && dialogue == 0; ++attempt)
-        {
-            if (attempt > 0)
-                std::cout << "[ note ] no " << what << " appeared; clicking its button again" << std::endl;
-
-            const auto known = XSession::findWindowsOfProcess (process.getPid());
-            Pointer::click (toScreen (forExport ? L::Panel::exportButton() : L::Panel::importButton()));
-            dialogue = EditorWindows::waitForNewWindow (process.getPid(), known);
-        }
-
+        const auto dialogue = EditorWindows::openFileDialogue (process.getPid(), toScreen (forExport ? L::Panel::exportButton() : L::Panel::importButton()), what);
         ASSERT_NE (dialogue, 0UL) << "no file dialogue appeared";
 
-        XSession::pump (300); // its file list fills in
-
         // With the frame a window manager may put around it.
-        const auto client = XSession::getScreenBounds (dialogue);
-        const auto area = client.withTrimmedTop (-40).expanded (8, 0).withTrimmedBottom (-8);
+        const auto area = XSession::getScreenBounds (dialogue).withTrimmedTop (-40).expanded (8, 0).withTrimmedBottom (-8);
         const auto whileOpen = XSession::capture (editorArea);
 
-        // Escape is its Cancel button's key: a click into its file list (which
-        // leaves Escape to the button) gives it the keyboard first. Should the
-        // key go elsewhere all the same, the user tries once more.
-        const auto cancel = [&]
-        {
-            Pointer::click (client.getCentre());
-            Pointer::key ("Escape");
-            return XSession::pumpUntil ([&] { return ! XSession::isViewable (dialogue); }, 1500);
-        };
-
-        if (! cancel())
-        {
-            std::cout << "[ note ] the " << what << " did not take Escape; clicking into it again" << std::endl;
-            ASSERT_TRUE (cancel()) << "the dialogue did not close";
-        }
+        ASSERT_TRUE (EditorWindows::cancelFileDialogue (dialogue, what)) << "the dialogue did not close";
 
         expectNothingLeftOf (what, area, whileOpen, {});
     }

@@ -85,3 +85,50 @@ void EditorWindows::openUnitMenu (int pid, juce::Rectangle<int> editorArea, int 
     menu.row = L::menuRowCentre (menu.area, unit, numFXTypes);
     ASSERT_FALSE (menu.row.isOrigin()) << "the pop-up menu " << menu.area.toString() << " does not hold " << numFXTypes << " rows";
 }
+
+EditorWindows::PanelPlate::PanelPlate (juce::Rectangle<int> editorArea)
+    : area (juce::Rectangle<int> (60, 60).withCentre (editorArea.getPosition() + L::Panel::outside())),
+      undimmed (XSession::capture (area))
+{
+}
+
+bool EditorWindows::PanelPlate::isDimmed() const
+{
+    return XSession::countDifferentPixels (XSession::capture (area), undimmed, undimmed.getBounds(), {}) > area.getWidth() * area.getHeight() / 2;
+}
+
+unsigned long EditorWindows::openFileDialogue (int pid, juce::Point<int> button, const juce::String& what)
+{
+    unsigned long dialogue = 0;
+
+    for (int attempt = 0; attempt < 2 && dialogue == 0; ++attempt)
+    {
+        if (attempt > 0)
+            std::cout << "[ note ] no " << what << " appeared; clicking its button again" << std::endl;
+
+        const auto known = XSession::findWindowsOfProcess (pid);
+        Pointer::click (button);
+        dialogue = waitForNewWindow (pid, known);
+    }
+
+    if (dialogue != 0)
+        XSession::pump (300); // its file list fills in
+
+    return dialogue;
+}
+
+bool EditorWindows::cancelFileDialogue (unsigned long dialogue, const juce::String& what)
+{
+    const auto cancel = [dialogue]
+    {
+        Pointer::click (XSession::getScreenBounds (dialogue).getCentre());
+        Pointer::key ("Escape");
+        return XSession::pumpUntil ([dialogue] { return ! XSession::isViewable (dialogue); }, 1500);
+    };
+
+    if (cancel())
+        return true;
+
+    std::cout << "[ note ] the " << what << " did not take Escape; clicking into it again" << std::endl;
+    return cancel();
+}

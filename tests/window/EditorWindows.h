@@ -42,4 +42,33 @@ namespace EditorWindows
         dispatch of queued X events): the user clicks the chooser again.
         Fails the test when no menu stays open. */
     void openUnitMenu (int pid, juce::Rectangle<int> editorArea, int rack, int slot, int unit, UnitMenu& menu);
+
+    /** The editor beside the preset panel (a 60 x 60 patch, full view), which
+        the panel's plate darkens while the panel is open: seen first with the
+        panel closed. */
+    class PanelPlate
+    {
+    public:
+        explicit PanelPlate (juce::Rectangle<int> editorArea);
+
+        /** More than half of the patch differs from how it was at first. */
+        bool isDimmed() const;
+
+    private:
+        juce::Rectangle<int> area; // on the screen
+        juce::Image undimmed;
+    };
+
+    /** Clicks a button of the preset panel that opens a file dialogue ('button'
+        on the screen) and waits for the dialogue, a window of the process
+        'pid', and for its file list to fill in. A click the button misses now
+        and then is made once more; 0 when no dialogue appeared. 'what' names
+        the dialogue in notes. */
+    unsigned long openFileDialogue (int pid, juce::Point<int> button, const juce::String& what);
+
+    /** Cancels a file dialogue as a user does: Escape is its Cancel button's
+        key, and a click into its file list (which leaves Escape to the
+        button) gives it the keyboard first. Should the key go elsewhere all
+        the same, the user tries once more. True once the dialogue closed. */
+    bool cancelFileDialogue (unsigned long dialogue, const juce::String& what);
 }

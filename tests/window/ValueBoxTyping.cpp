@@ -11,6 +11,8 @@
 #include "fx/FXCatalog.h"
 #include "presets/PresetLibrary.h"
 
+#include <optional>
+
 namespace
 {
     namespace L = EditorLayout;
@@ -77,24 +79,10 @@ namespace
         {
             ASSERT_NO_FATAL_FAILURE (openPanel());
 
-            const auto known = XSession::findWindowsOfProcess (editor.pid);
-            Pointer::click (toScreen (L::Panel::exportButton()));
-            const auto dialogue = EditorWindows::waitForNewWindow (editor.pid, known);
+            const auto dialogue = EditorWindows::openFileDialogue (editor.pid, toScreen (L::Panel::exportButton()), "Export dialogue");
             ASSERT_NE (dialogue, 0UL) << "no file dialogue appeared";
-            XSession::pump (300); // its file list fills in
 
-            // Escape is its Cancel button's key: a click into its file list (which
-            // leaves Escape to the button) gives it the keyboard first.
-            bool closed = false;
-
-            for (int attempt = 0; attempt < 2 && ! closed; ++attempt)
-            {
-                Pointer::click (XSession::getScreenBounds (dialogue).getCentre());
-                Pointer::key ("Escape");
-                closed = XSession::pumpUntil ([&] { return ! XSession::isViewable (dialogue); }, 1500);
-            }
-
-            ASSERT_TRUE (closed) << "the file dialogue did not close on Escape";
+            ASSERT_TRUE (EditorWindows::cancelFileDialogue (dialogue, "Export dialogue")) << "the file dialogue did not close on Escape";
             ASSERT_NO_FATAL_FAILURE (closePanel());
         }
 
@@ -179,29 +167,21 @@ namespace
 
         void openPanel()
         {
-            plate = juce::Rectangle<int> (60, 60).withCentre (toScreen (L::Panel::outside()));
-            undimmed = XSession::capture (plate);
+            plate.emplace (editor.area);
             Pointer::click (toScreen (L::captionCentre (false)));
-            ASSERT_TRUE (XSession::pumpUntil ([this] { return isDimmed(); }, 5000)) << "the preset panel did not open";
+            ASSERT_TRUE (XSession::pumpUntil ([this] { return plate->isDimmed(); }, 5000)) << "the preset panel did not open";
             XSession::pump (200);
         }
 
         void closePanel()
         {
             Pointer::click (toScreen (L::Panel::outside()));
-            ASSERT_TRUE (XSession::pumpUntil ([this] { return ! isDimmed(); }, 5000)) << "the preset panel did not close";
+            ASSERT_TRUE (XSession::pumpUntil ([this] { return ! plate->isDimmed(); }, 5000)) << "the preset panel did not close";
             XSession::pump (200);
         }
 
-        /** The plate beside the panel darkens the editor while the panel is open. */
-        bool isDimmed() const
-        {
-            return XSession::countDifferentPixels (XSession::capture (plate), undimmed, undimmed.getBounds(), {}) > plate.getWidth() * plate.getHeight() / 2;
-        }
-
         const ValueBoxTyping::Editor& editor;
-        juce::Rectangle<int> plate;
-        juce::Image undimmed;
+        std::optional<EditorWindows::PanelPlate> plate; // seen as the panel opens
         int failedShots = 0;
     };
 
